@@ -1,0 +1,578 @@
+#include "CVeltraneEngine.h"
+
+#include <cmath>
+
+using Steinberg::kResultOk;
+using Steinberg::Vst::Event;
+using Steinberg::Vst::IEventList;
+
+namespace
+{
+constexpr float kMinCutoff = 20.0f;
+constexpr float kMaxCutoff = 20000.0f;
+// Share of the filters' sample rate that no cutoff may exceed: above half the rate
+// the biquad and MS-20 coefficients turn unstable.
+constexpr float kNyquistShare = 0.49f;
+// 2^127 is the largest power of two a float holds: a larger modulation exponent
+// (a hot signal at full Env Amount) would give an infinite factor, which turns the
+// modulation smoother into NaN for good. Beyond it the cutoff sits at its ceiling
+// either way.
+constexpr float kMaxModulationOctaves = 127.0f;
+constexpr float kParallelWeight = 0.707f;
+constexpr float kMeterScale = 0.03125f; // one over the samples of a control period
+
+// A NaN or infinity entering the engine counts as silence: held in a follower or a
+// filter history it would otherwise silence the engine for the rest of the session.
+inline float audible(float x)
+{
+    return std::isfinite(x) ? x : 0.0f;
+}
+
+// The inverse-atan-like curve of the saturators, evaluated inline: drive s, makeup g.
+inline float saturate(float x, float drive, float makeup)
+{
+    const float u = x * drive;
+    return makeup * (u / (u * u * 0.28f + 1.0f));
+}
+
+inline bool is_note_on(const Event& event)
+{
+    return event.type == Event::kNoteOnEvent && event.noteOn.pitch >= 0 &&
+           event.noteOn.pitch < CVeltraneEngine::kNoteCount;
+}
+} // namespace
+
+CVeltraneEngine::CVeltraneEngine()
+{
+    add_children(kLowPass2, lowPass2Filters);
+    add_children(kLowPass3, creakboxFilters);
+    add_children(kLowPass4, moogFilters);
+    add_children(kHighPass2, highPass2Filters);
+    add_children(kHighPass4, highPass4Filters);
+    add_children(kBandPass4, bandPass4Filters);
+    add_children(kNotch2, notchFilters);
+    add_children(kLP20, lp20Filters);
+    add_children(kHP20, hp20Filters);
+    add_children(kBandPass914, bp914Filters);
+    add_children(kPodLowPass, podFilters);
+    add_children(kVCA, vcaFilters);
+    add_children(kBypassed, bypassFilters);
+
+    for (int32_t i = 0; i < kInstanceCount; ++i)
+        currentFilter[i] = &moogFilters[i];
+    routing = kSeries;
+
+    for (CVeltrane_filter_vca& vca : vcaFilters)
+        vca.set_range(kMinCutoff, kMaxCutoff);
+    for (qmsp_filter* filter : children)
+    {
+        filter->set_cutoff(2000.0f);
+        filter->set_resonance_normalized(0.0f);
+    }
+
+    for (int32_t n = 0; n < kNoteCount; ++n)
+    {
+        float hz = std::pow(2.0f, (float)(n - 69) / 12.0f) * 440.0f;
+        if (hz < kMinCutoff)
+            hz = kMinCutoff;
+        else if (hz > kMaxCutoff)
+            hz = kMaxCutoff;
+        noteFrequency[n] = hz;
+    }
+
+    for (qmsp_smoother_lag_processor& meter : meterFollower)
+    {
+        meter.set_interval(kControlInterval);
+        meter.set_rise_time(0.0001f);
+        meter.set_fall_time(0.3f);
+    }
+    envelopeFollower.set_interval(kControlInterval);
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        cutoffSmoother[k].set_interval(kControlInterval);
+        cutoffSmoother[k].set_rise_time(0.025f);
+        modulationSmoother[k].set_interval(kControlInterval);
+        modulationSmoother[k].set_rise_time(0.005f);
+    }
+}
+
+template <class Filter>
+void CVeltraneEngine::add_children(int32_t type, Filter (&filters)[kInstanceCount])
+{
+    for (int32_t i = 0; i < kInstanceCount; ++i)
+        children[kInstanceCount * type + i] = &filters[i];
+}
+
+void CVeltraneEngine::reset()
+{
+    for (qmsp_filter* filter : children)
+        filter->reset();
+}
+
+void CVeltraneEngine::set_sample_rate(float rate)
+{
+    for (qmsp_filter* filter : children)
+        filter->set_sample_rate(rate);
+
+    const float nyquistLimit = kNyquistShare * rate;
+    filterCutoffCeiling = nyquistLimit < kMaxCutoff ? nyquistLimit : kMaxCutoff;
+    // A lower rate may leave the filters in use tuned above their new Nyquist
+    // frequency until the next tick; hand them the ceiling at once instead.
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        const float hz = limit_cutoff(k, appliedCutoff[k]);
+        if (hz != appliedCutoff[k])
+        {
+            currentFilter[2 * k]->set_cutoff(hz);
+            currentFilter[2 * k + 1]->set_cutoff(hz);
+            appliedCutoff[k] = hz;
+        }
+    }
+}
+
+void CVeltraneEngine::set_parameter_normalized(int32_t id, float v)
+{
+    float value = v;
+    switch (id)
+    {
+    case kFrequency1Id:
+    case kFrequency2Id:
+        value = (float)frequencyScale.to_plain(v);
+        break;
+    case kType1Id:
+    case kType2Id:
+        value = std::trunc(12.0f * v + 0.5f);
+        break;
+    case kLfoAmount1Id:
+    case kEnvAmount1Id:
+    case kLfoAmount2Id:
+    case kEnvAmount2Id:
+        value = (v - 0.5f) * 2.0f;
+        break;
+    case kLfoRateId:
+        value = 99.99f * v + 0.01f;
+        break;
+    case kLfoShapeId:
+        value = std::trunc(11.0f * v + 0.5f);
+        break;
+    case kLfoSyncId:
+        value = v > 0.5f ? 1.0f : 0.0f;
+        break;
+    case kRoutingId:
+        value = std::trunc(2.0f * v);
+        break;
+    default:
+        break;
+    }
+    set_parameter(id, value);
+}
+
+void CVeltraneEngine::set_parameter(int id, float x)
+{
+    switch (id)
+    {
+    case kFrequency1Id:
+    case kFrequency2Id:
+    {
+        const int32_t k = id == kFrequency1Id ? 0 : 1;
+        filterFrequency[k] = x;
+        update_filter_cutoff(k, envelopeFollower.get_value(), lfo.currentValue);
+        break;
+    }
+    case kResonance1Id:
+    case kResonance2Id:
+    {
+        const int32_t k = id == kResonance1Id ? 0 : 1;
+        filterResonance[k] = x;
+        currentFilter[2 * k]->set_resonance_normalized(x);
+        currentFilter[2 * k + 1]->set_resonance_normalized(x);
+        break;
+    }
+    case kType1Id:
+        select_filter_type(0, x);
+        break;
+    case kType2Id:
+        select_filter_type(1, x);
+        break;
+    case kLfoAmount1Id:
+        lfoDepth[0] = 5.0f * x;
+        break;
+    case kLfoAmount2Id:
+        lfoDepth[1] = 5.0f * x;
+        break;
+    case kEnvAmount1Id:
+        envDepth[0] = x * 0.03125f * 11.0f;
+        break;
+    case kEnvAmount2Id:
+        envDepth[1] = x * 0.03125f * 11.0f;
+        break;
+    case kLfoRateId:
+        lfoRate = x;
+        // 32 samples per LFO step: one step per control tick covers a control period.
+        lfo.set_frequency((x * shapeRateFactor) * (float)kControlInterval);
+        break;
+    case kLfoPhaseId:
+        lfoPhaseOffset = x;
+        break;
+    case kLfoShapeId:
+        // A shape outside the twelve tables keeps the current one.
+        if (x > -1.0f && x < (float)kLfoShapeCount)
+        {
+            const int32_t shape = (int32_t)x;
+            lfo.select_table(shape);
+            // A pattern's 16 steps each last one nominal LFO period.
+            shapeRateFactor = shape >= kLfoFirstPatternShape ? 0.0625f : 1.0f;
+            lfo.set_frequency((lfoRate * shapeRateFactor) * (float)kControlInterval);
+        }
+        break;
+    case kLfoSyncId:
+        lfoSync = x > 0.5f;
+        break;
+    case kEnvAttackId:
+        envelopeFollower.set_rise_time(0.2f * x);
+        break;
+    case kEnvDecayId:
+        envelopeFollower.set_fall_time(x + 0.04f);
+        break;
+    case kSaturationId:
+    {
+        const float drive = (7.0f * x) * x + 0.0001f;
+        saturator[0].set_drive(drive);
+        saturator[1].set_drive(drive);
+        break;
+    }
+    case kRoutingId:
+        // A routing outside the three keeps the current one.
+        if (x > -1.0f && x < 3.0f)
+            routing = (int32_t)x;
+        break;
+    default:
+        break;
+    }
+}
+
+void CVeltraneEngine::select_filter_type(int32_t k, float type)
+{
+    // Truncation toward zero; anything outside 0..11 (NaN too) is the pass-through pair.
+    const int32_t t = (type > -1.0f && type < (float)kBypassed) ? (int32_t)type : kBypassed;
+    qmsp_filter* const left = children[kInstanceCount * t + 2 * k];
+    qmsp_filter* const right = children[kInstanceCount * t + 2 * k + 1];
+    filterType[k] = t;
+
+    // The set point, not the modulated cutoff: the next tick applies the modulation.
+    float hz = filterFrequency[k];
+    const float ceiling = t == kVCA ? kMaxCutoff : filterCutoffCeiling;
+    if (hz > ceiling)
+        hz = ceiling;
+    left->set_cutoff(hz);
+    right->set_cutoff(hz);
+    left->set_resonance_normalized(filterResonance[k]);
+    right->set_resonance_normalized(filterResonance[k]);
+    currentFilter[2 * k] = left;
+    currentFilter[2 * k + 1] = right;
+    appliedCutoff[k] = hz;
+}
+
+float CVeltraneEngine::limit_cutoff(int32_t k, float hz) const
+{
+    // The VCA maps 20..20000 Hz onto its gain and is stable at any value.
+    const float ceiling = filterType[k] == kVCA ? kMaxCutoff : filterCutoffCeiling;
+    if (!(hz >= kMinCutoff)) // NaN included
+        return kMinCutoff;
+    return hz > ceiling ? ceiling : hz;
+}
+
+void CVeltraneEngine::update_filter_cutoff(int32_t k, float envelope, float lfoValue)
+{
+    float octaves = envelope * envDepth[k] + lfoValue * lfoDepth[k];
+    if (octaves > kMaxModulationOctaves)
+        octaves = kMaxModulationOctaves;
+    const float modulation = modulationSmoother[k].process(std::pow(2.0f, octaves));
+    const float setPoint = cutoffSmoother[k].process(filterFrequency[k]);
+    const float hz = limit_cutoff(k, setPoint * modulation);
+    currentFilter[2 * k]->set_cutoff(hz);
+    currentFilter[2 * k + 1]->set_cutoff(hz);
+    appliedCutoff[k] = hz;
+}
+
+void CVeltraneEngine::control_tick()
+{
+    if (++controlCounter != kControlInterval)
+        return;
+
+    for (int32_t i = 0; i < 4; ++i)
+        meterFollower[i].process(levelSum[i]);
+    envelopeFollower.process(envelopeKey);
+    const float envelope = envelopeFollower.get_value();
+
+    float lfoValue;
+    if (lfoSync)
+    {
+        double p = syncPhase;
+        if (!std::isfinite(p))
+            p = 0.0;
+        else if (p > 1.0)
+            p -= std::ceil(p - 1.0); // what subtracting 1 until p <= 1 leaves, in one step
+        else if (p < 0.0)
+            p -= std::floor(p);
+        syncPhase = p;
+        lfoValue = lfo.process((float)p);
+        syncPhase = p + syncPhaseIncrement;
+    }
+    else
+    {
+        lfoValue = lfo.tick();
+    }
+
+    update_filter_cutoff(0, envelope, lfoValue);
+    update_filter_cutoff(1, envelope, lfoValue);
+
+    envelopeKey = 0.0f;
+    controlCounter = 0;
+    for (float& sum : levelSum)
+        sum = 0.0f;
+}
+
+int32_t CVeltraneEngine::find_note_on(IEventList* events, int32_t from, Event& event) const
+{
+    for (int32_t index = from; index < noteEventCount; ++index)
+        if (events->getEvent(index, event) == kResultOk && is_note_on(event))
+            return index;
+    return noteEventCount;
+}
+
+void CVeltraneEngine::begin_note_events(IEventList* events)
+{
+    noteCountdown = 0;
+    if (!events)
+    {
+        noteEventCount = 0; // nothing pending; noteEventIndex stays as it was
+        return;
+    }
+    noteEventCount = events->getEventCount();
+    Event event{};
+    noteEventIndex = find_note_on(events, 0, event);
+    if (noteEventIndex < noteEventCount)
+        noteCountdown = event.sampleOffset;
+}
+
+void CVeltraneEngine::handle_note_events(IEventList* events, int32_t sampleIndex)
+{
+    if (!events || noteEventIndex >= noteEventCount)
+        return;
+    if (noteCountdown != 0)
+    {
+        --noteCountdown;
+        return;
+    }
+
+    Event event{};
+    if (events->getEvent(noteEventIndex, event) == kResultOk && is_note_on(event))
+    {
+        // Filter 1 follows the note; filter 2 keeps its interval to filter 1.
+        const float ratio = filterFrequency[1] / filterFrequency[0];
+        filterFrequency[0] = noteFrequency[event.noteOn.pitch];
+        float hz = ratio * filterFrequency[0];
+        if (hz > kMaxCutoff)
+            hz = kMaxCutoff;
+        else if (hz < kMinCutoff)
+            hz = kMinCutoff;
+        filterFrequency[1] = hz;
+    }
+
+    noteEventIndex = find_note_on(events, noteEventIndex + 1, event);
+    if (noteEventIndex < noteEventCount)
+    {
+        // Due at the sample whose index is its offset, or at the next one if that passed.
+        const int32_t countdown = event.sampleOffset - (sampleIndex + 1);
+        noteCountdown = countdown < 0 ? 0 : countdown;
+    }
+}
+
+int32_t CVeltraneEngine::samples_without_events(int32_t remaining)
+{
+    // The samples after this one that neither tick nor take a note; their note and
+    // tick steps only count down, so they are counted here in one go.
+    int32_t quiet = remaining - 1;
+    const int32_t untilTick = kControlInterval - 1 - controlCounter;
+    if (untilTick < quiet)
+        quiet = untilTick;
+    // A negative countdown (a note-on with a negative offset) never comes due.
+    const bool notePending = noteEventIndex < noteEventCount && noteCountdown >= 0;
+    if (notePending && noteCountdown < quiet)
+        quiet = noteCountdown;
+    controlCounter += quiet;
+    if (notePending)
+        noteCountdown -= quiet;
+    return quiet + 1;
+}
+
+void CVeltraneEngine::process_buffers(float** in, float** out, int32_t inChannels,
+                                      int32_t outChannels, int32_t numSamples, IEventList* events)
+{
+    process_block_of<false>(in, out, nullptr, inChannels, outChannels, numSamples, events);
+}
+
+void CVeltraneEngine::process_buffers_side_chain(float** in, float** out, float** key,
+                                                 int32_t inChannels, int32_t outChannels,
+                                                 int32_t numSamples, IEventList* events)
+{
+    process_block_of<true>(in, out, key, inChannels, outChannels, numSamples, events);
+}
+
+void CVeltraneEngine::get_meter_levels(float* inL, float* inR, float* outL, float* outR) const
+{
+    *inL = meterFollower[0].get_value() * kMeterScale;
+    *inR = meterFollower[1].get_value() * kMeterScale;
+    *outL = meterFollower[2].get_value() * kMeterScale;
+    *outR = meterFollower[3].get_value() * kMeterScale;
+}
+
+template <bool SideChain>
+void CVeltraneEngine::process_block_of(float** in, float** out, float** key, int32_t inChannels,
+                                       int32_t outChannels, int32_t numSamples,
+                                       IEventList* events)
+{
+    begin_note_events(events);
+    if (numSamples <= 0)
+        return;
+
+    // Layout and routing are chosen once per block, outside the sample loop. Other
+    // channel counts have no path: nothing is read or written for them.
+    Layout layout;
+    if (inChannels == 1 && outChannels == 1)
+        layout = kMonoToMono;
+    else if (inChannels == 1 && outChannels >= 2)
+        layout = kMonoToStereo;
+    else if (inChannels >= 2 && outChannels >= 2)
+        layout = kStereoToStereo;
+    else
+        return;
+    const RunFunction run = run_function<SideChain>(layout);
+
+    for (int32_t i = 0; i < numSamples;)
+    {
+        handle_note_events(events, i);
+        control_tick();
+        const int32_t count = samples_without_events(numSamples - i);
+        (this->*run)(in, out, key, i, count);
+        i += count;
+    }
+}
+
+template <bool SideChain>
+CVeltraneEngine::RunFunction CVeltraneEngine::run_function(Layout layout) const
+{
+    static constexpr RunFunction runs[3][3] = {
+        {&CVeltraneEngine::process_run<kMonoToMono, kSeries, SideChain>,
+         &CVeltraneEngine::process_run<kMonoToMono, kParallel, SideChain>,
+         &CVeltraneEngine::process_run<kMonoToMono, kStereo, SideChain>},
+        {&CVeltraneEngine::process_run<kMonoToStereo, kSeries, SideChain>,
+         &CVeltraneEngine::process_run<kMonoToStereo, kParallel, SideChain>,
+         &CVeltraneEngine::process_run<kMonoToStereo, kStereo, SideChain>},
+        {&CVeltraneEngine::process_run<kStereoToStereo, kSeries, SideChain>,
+         &CVeltraneEngine::process_run<kStereoToStereo, kParallel, SideChain>,
+         &CVeltraneEngine::process_run<kStereoToStereo, kStereo, SideChain>},
+    };
+    return runs[layout][routing];
+}
+
+// One run of samples between two control ticks or note-ons: the per-sample path.
+template <CVeltraneEngine::Layout L, int32_t R, bool SideChain>
+void CVeltraneEngine::process_run(float** in, float** out, float** key, int32_t start,
+                                  int32_t count)
+{
+    [[maybe_unused]] qmsp_filter* const f1l = currentFilter[kF1L];
+    [[maybe_unused]] qmsp_filter* const f1r = currentFilter[kF1R];
+    [[maybe_unused]] qmsp_filter* const f2l = currentFilter[kF2L];
+    [[maybe_unused]] qmsp_filter* const f2r = currentFilter[kF2R];
+    const float drive1 = saturator[0].drive, makeup1 = saturator[0].makeup_gain;
+    [[maybe_unused]] const float drive2 = saturator[1].drive;
+    [[maybe_unused]] const float makeup2 = saturator[1].makeup_gain;
+
+    float sumInL = levelSum[0], sumInR = levelSum[1];
+    float sumOutL = levelSum[2], sumOutR = levelSum[3];
+    float keySum = envelopeKey;
+
+    const float* inL = in[0] + start;
+    const float* inR = L == kStereoToStereo ? in[1] + start : nullptr;
+    float* outL = out[0] + start;
+    float* outR = L == kMonoToMono ? nullptr : out[1] + start;
+    [[maybe_unused]] const float* keyIn = SideChain ? key[0] + start : nullptr;
+
+    for (int32_t j = 0; j < count; ++j)
+    {
+        const float x = audible(inL[j]);
+        const float xR = L == kStereoToStereo ? audible(inR[j]) : 0.0f;
+        sumInL += std::fabs(x);
+
+        if constexpr (L == kMonoToStereo && R == kStereo)
+        {
+            // Filter 1 on the left, filter 2 on the right, both from the mono input.
+            const float yL = f1l->process(saturate(x, drive1, makeup1));
+            const float yR = f2r->process(saturate(x, drive2, makeup2));
+            outL[j] = yL;
+            outR[j] = yR;
+            sumOutL += std::fabs(yL);
+            sumInR += std::fabs(x);
+            sumOutR += std::fabs(yR);
+        }
+        else
+        {
+            float y;
+            if constexpr (R == kSeries)
+            {
+                y = f2l->process(f1l->process(saturate(x, drive1, makeup1)));
+            }
+            else if constexpr (R == kParallel)
+            {
+                // Filter 2 hears the dry input.
+                const float a = f1l->process(saturate(x, drive1, makeup1));
+                const float b = f2l->process(x);
+                y = (a + b) * kParallelWeight;
+            }
+            else
+            {
+                y = f1l->process(saturate(x, drive1, makeup1));
+            }
+            outL[j] = y;
+            sumOutL += std::fabs(y);
+            if constexpr (L == kMonoToStereo)
+                outR[j] = y;
+
+            if constexpr (L == kStereoToStereo)
+            {
+                sumInR += std::fabs(xR);
+                float yR;
+                if constexpr (R == kSeries)
+                {
+                    yR = f2r->process(f1r->process(saturate(xR, drive2, makeup2)));
+                }
+                else if constexpr (R == kParallel)
+                {
+                    // The mirror of the left: filter 1 dry, filter 2 saturated.
+                    const float a = f1r->process(xR);
+                    const float b = f2r->process(saturate(xR, drive2, makeup2));
+                    yR = (a + b) * kParallelWeight;
+                }
+                else
+                {
+                    yR = f2r->process(saturate(xR, drive2, makeup2));
+                }
+                outR[j] = yR;
+                sumOutR += std::fabs(yR);
+            }
+        }
+
+        if constexpr (SideChain)
+            keySum += std::fabs(audible(keyIn[j]));
+    }
+
+    if constexpr (L == kMonoToStereo && R != kStereo)
+        sumOutR = sumOutL; // both outputs carry the same signal
+    levelSum[0] = sumInL;
+    levelSum[1] = sumInR;
+    levelSum[2] = sumOutL;
+    levelSum[3] = sumOutR;
+    envelopeKey = SideChain ? keySum : sumInL + sumInR;
+}
