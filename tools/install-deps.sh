@@ -10,6 +10,7 @@ packages=(
     libsndfile1-dev              # WAV files for the offline renderer
     libcairo2-dev libx11-dev     # the editor's drawing and window
     xvfb xauth zenity            # headless X server for the window tests, the save dialog
+    lsp-plugins-vst dpf-plugins-vst  # third-party VST 2.4 plug-ins that prove our VST 2 host
 )
 
 sudo_cmd=()
