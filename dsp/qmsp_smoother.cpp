@@ -1,4 +1,4 @@
-#include "qmsp_lag.h"
+#include "qmsp_smoother.h"
 
 #include <cmath>
 

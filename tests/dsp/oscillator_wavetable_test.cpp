@@ -1,4 +1,4 @@
-#include "qmsp_wavetable.h"
+#include "qmsp_oscillator_wavetable.h"
 
 #include <gtest/gtest.h>
 
