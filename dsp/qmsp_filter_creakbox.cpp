@@ -1,0 +1,99 @@
+#include "qmsp_filter_creakbox.h"
+
+#include <cmath>
+
+double creakbox_warp_table[65];
+
+namespace
+{
+constexpr double kHalfPi = M_PI / 2.0;
+
+double warp(double x)
+{
+    return std::sin(kHalfPi * std::sin(kHalfPi * std::sin(kHalfPi * std::sin(x))));
+}
+
+bool fill_warp_table()
+{
+    for (int k = 0; k <= 64; ++k)
+        creakbox_warp_table[k] = warp(kHalfPi * (k / 64.0));
+    return true;
+}
+
+long double clamp_unit(long double v)
+{
+    return v < -1 ? -1 : (v > 1 ? 1 : v);
+}
+} // namespace
+
+void build_creakbox_warp_table()
+{
+    // Every instance needs the same values; building them once keeps later
+    // constructions from writing a table that other audio threads are reading.
+    static const bool built = fill_warp_table();
+    (void)built;
+}
+
+long double creakbox_ladder::tick_direct(long double f, long double r, long double x,
+                                         long double cutoff_hz)
+{
+    using namespace creakbox_detail;
+    const long double F = clamp(f, kMinCutoff, kMaxCutoff);
+    const double g = warp(double(F * kHalfPi));
+    const long double R = clamp(r, 0, 1);
+    const long double cn = cutoff_hz / 44100;
+    return step(F, R, x, g, cn, (F / kLowCutoff) * 0.1f + 0.9f);
+}
+
+qmsp_filter_creakbox::qmsp_filter_creakbox()
+{
+    build_creakbox_warp_table();
+    core.reset();
+    cutoff = 1000.0f;
+    normalized_cutoff = sample_period * 1000.0f;
+    input_offset = 1e-12f;
+}
+
+void qmsp_filter_creakbox::set_cutoff(float hz)
+{
+    if (hz != cutoff)
+    {
+        cutoff = hz;
+        update_coefficients();
+    }
+    normalized_cutoff = hz * sample_period;
+}
+
+void creakbox_pole_reset(creakbox_pole_state* state)
+{
+    state->s = 0;
+}
+
+long double creakbox_pole_tick(creakbox_pole_state* state, long double g, long double x)
+{
+    state->s = state->s + (x - state->s) * g;
+    return state->s;
+}
+
+long double creakbox_svf_step(creakbox_svf_state* state, long double f, long double r,
+                              long double x)
+{
+    const long double high = x - (1 - r) * state->band - state->low;
+    const long double band = high * f + state->band;
+    const long double low = state->low + f * band;
+    state->high = high;
+    state->band = band;
+    state->low = low;
+    return clamp_unit(band);
+}
+
+long double creakbox_highpass3_tick(creakbox_highpass3_state* state, long double f, long double x)
+{
+    state->l1 = state->l1 + (x - state->l1) * f;
+    const long double h1 = x - state->l1;
+    state->l2 = state->l2 + (h1 - state->l2) * f;
+    const long double h2 = h1 - state->l2;
+    state->l3 = state->l3 + (h2 - state->l3) * f;
+    const long double h3 = h2 - state->l3;
+    return clamp_unit(h3);
+}
