@@ -20,9 +20,8 @@
 #pragma once
 
 #include "qmsp_kernel.h"
+#include "qmsp_subnormal.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
 
 enum qmsp_biquad_type : int32_t
@@ -58,7 +57,7 @@ struct qmsp_biquad
     float w0;              // 2 pi frequency T
     float sin_w0, cos_w0;
     float alpha;
-    float shelf_term; // 2 sqrt(A) alpha, shelves only
+    float shelf_term;             // 2 sqrt(A) alpha, shelves only
     float a0, a1, a2, b0, b1, b2; // not normalized
     float inverse_a0;
     int32_t alpha_source; // qmsp_biquad_alpha_source
@@ -90,7 +89,7 @@ inline float qmsp_biquad_tick(qmsp_biquad* b, float x)
     const float i = b->inverse_a0;
     float y = ((b->b0 * i) * x + (b->b1 * i) * b->x1) + (b->b2 * i) * b->x2 - (b->a1 * i) * b->y1 -
               (i * b->a2) * b->y2;
-    y = std::fabs(y) < FLT_MIN ? 0.0f : y;
+    y = qmsp_flush_subnormal(y);
     b->last_output = y;
     b->x2 = b->x1;
     b->x1 = x;

@@ -45,7 +45,7 @@ struct creakbox_ladder
     // The same step with the warp evaluated directly, without the table.
     long double tick_direct(long double f, long double r, long double x, long double cutoff_hz);
 
-private:
+  private:
     // The shared part of both ticks once the warp g and cn are known.
     long double step(long double F, long double R, long double x, double g, long double cn,
                      long double k_scale_low);
@@ -53,7 +53,7 @@ private:
 
 class qmsp_filter_creakbox : public qmsp_filter
 {
-public:
+  public:
     qmsp_filter_creakbox();
 
     void reset() override { core.reset(); }
@@ -131,8 +131,8 @@ inline long double creakbox_ladder::tick(long double f, long double r, long doub
     // F <= 0.7 keeps i <= 44: the table's upper part is never read.
     const double D = double(F);
     const int i = int(64.0 * D);
-    const double g =
-        creakbox_warp_table[i] + (64.0 * D - i) * (creakbox_warp_table[i + 1] - creakbox_warp_table[i]);
+    const double g = creakbox_warp_table[i] +
+                     (64.0 * D - i) * (creakbox_warp_table[i + 1] - creakbox_warp_table[i]);
     const long double R = clamp(r, 0, 1);
     const long double cn = cutoff_hz * 2.26757365e-05f;
     return step(F, R, x, g, cn, 2 * F + 0.9f);

@@ -27,13 +27,11 @@
 #pragma once
 
 #include "qmsp_block.h"
-
-#include <cstdint>
-#include <cstring>
+#include "qmsp_subnormal.h"
 
 class qmsp_filter_qm_moog : public qmsp_filter
 {
-public:
+  public:
     qmsp_filter_qm_moog();
     // Takes the source's cutoff and res', but the block's default rate and a
     // cleared state; the coefficients follow this filter's own sample period.
@@ -49,13 +47,13 @@ public:
     // The ladder coefficients from the stored cutoff; always recomputes.
     void update_coefficients() override;
 
-    double fc = 0.0; // 2 cutoff sample_period
+    double fc = 0.0;                                       // 2 cutoff sample_period
     double in1 = 0.0, in2 = 0.0, in3 = 0.0, in4 = 0.0;     // each stage's previous input
     double out1 = 0.0, out2 = 0.0, out3 = 0.0, out4 = 0.0; // each stage's output
-    double f = 0.0;           // 1.16 fc
-    double fb = 0.0;          // res' (1 - 0.15 f^2)
-    double one_minus_f = 0.0; // 1 - f
-    double f4 = 0.0;          // f^4
+    double f = 0.0;                                        // 1.16 fc
+    double fb = 0.0;                                       // res' (1 - 0.15 f^2)
+    double one_minus_f = 0.0;                              // 1 - f
+    double f4 = 0.0;                                       // f^4
 
     // Anti-denormal offset, +-1e-5, flipped on every processed sample.
     double qm_moog_denormal_offset = 1e-5;
@@ -90,7 +88,7 @@ inline float qmsp_filter_qm_moog::process(float x)
 
 class qmsp_filter_moog_bandpass : public qmsp_filter
 {
-public:
+  public:
     qmsp_filter_moog_bandpass();
 
     void reset() override;
@@ -110,24 +108,16 @@ public:
     float y1 = 0.0f;            // previous output
     float y2 = 0.0f;            // the output before, flushed to 0 when subnormal
 
-private:
+  private:
     void compute_band_pass_coefficients(float sin_w0);
-
-    // Zero or subnormal (all exponent bits clear) becomes 0.
-    static float flush_subnormal(float v)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        return (bits & 0x7f800000u) == 0 ? 0.0f : v;
-    }
 };
 
 inline float qmsp_filter_moog_bandpass::process(float x)
 {
     const float y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
 
-    y2 = flush_subnormal(y1);
-    y1 = flush_subnormal(y);
+    y2 = qmsp_flush_subnormal(y1);
+    y1 = qmsp_flush_subnormal(y);
     x2 = x1;
     x1 = x;
     return y;
@@ -135,7 +125,7 @@ inline float qmsp_filter_moog_bandpass::process(float x)
 
 class qmsp_filter_moog_bandpass_gain_comp : public qmsp_filter_moog_bandpass
 {
-public:
+  public:
     // The band-pass step scaled by 1.4 r + 2.24: 2.31 at r 0.05, 3.57 at r 0.95.
     float process(float x) override
     {

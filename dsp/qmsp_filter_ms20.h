@@ -24,13 +24,13 @@
 #pragma once
 
 #include "qmsp_block.h"
+#include "qmsp_subnormal.h"
 
-#include <cfloat>
 #include <cmath>
 
 class qmsp_filter_ms20_lp : public qmsp_filter
 {
-public:
+  public:
     qmsp_filter_ms20_lp();
     // The block's defaults and a cleared state, with the source's tuning and feedback.
     qmsp_filter_ms20_lp(const qmsp_filter_ms20_lp& other);
@@ -52,29 +52,20 @@ public:
     float stage2_in = 0.0f; // stage 2's previous scaled input
     float stage2_out = 0.0f;
 
-protected:
+  protected:
     // One step of the structure; returns the new stage2_out.
     float step(float x);
 };
 
 class qmsp_filter_ms20_hp : public qmsp_filter_ms20_lp
 {
-public:
+  public:
     // The input minus the low-pass structure's output.
     float process(float x) override { return x - step(x); }
 };
 
-namespace qmsp_ms20_detail
-{
-inline float flush_subnormal(float v)
-{
-    return std::fabs(v) < FLT_MIN ? 0.0f : v;
-}
-} // namespace qmsp_ms20_detail
-
 inline float qmsp_filter_ms20_lp::step(float x)
 {
-    using qmsp_ms20_detail::flush_subnormal;
     static constexpr float kLimit[2] = {-0.6f, 0.6f};
 
     const float ky = feedback * stage2_out;
@@ -82,11 +73,11 @@ inline float qmsp_filter_ms20_lp::step(float x)
     const float fb = 0.25f * ky + 0.75f * c;
 
     float s = (x - fb) * input_gain;
-    stage1_out = flush_subnormal((stage1_in + s) - pole * stage1_out);
-    stage1_in = flush_subnormal(s);
+    stage1_out = qmsp_flush_subnormal((stage1_in + s) - pole * stage1_out);
+    stage1_in = qmsp_flush_subnormal(s);
 
     s = (stage1_out + fb) * input_gain;
-    stage2_out = flush_subnormal((stage2_in + s) - pole * stage2_out);
-    stage2_in = flush_subnormal(s);
+    stage2_out = qmsp_flush_subnormal((stage2_in + s) - pole * stage2_out);
+    stage2_in = qmsp_flush_subnormal(s);
     return stage2_out;
 }

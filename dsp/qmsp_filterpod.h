@@ -18,7 +18,7 @@
 
 class qmsp_filterpod : public qmsp_filter
 {
-public:
+  public:
     // Cutoff and resonance are left to the owner, who sets both before the first sample.
     qmsp_filterpod();
     ~qmsp_filterpod() override;

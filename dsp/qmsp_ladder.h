@@ -19,17 +19,17 @@
 
 struct qmsp_ladder
 {
-    float cutoff;            // Hz
-    float resonance;         // as set, unscaled
-    double fc;               // 2 cutoff T
-    double scaled_resonance; // res' = resonance * 0.1 * 4
-    double in1, in2, in3, in4;     // each pole's input at the previous sample
-    double out1, out2, out3, out4; // each pole's output
-    double f;                // 1.16 fc
-    double fb;               // res' (1 - 0.15 f^2)
-    double one_minus_f;      // 1 - f
-    double f4;               // f^4
-    float last_output;       // out4 of the last tick
+    float cutoff;                       // Hz
+    float resonance;                    // as set, unscaled
+    double fc;                          // 2 cutoff T
+    double scaled_resonance;            // res' = resonance * 0.1 * 4
+    double in1, in2, in3, in4;          // each pole's input at the previous sample
+    double out1, out2, out3, out4;      // each pole's output
+    double f;                           // 1.16 fc
+    double fb;                          // res' (1 - 0.15 f^2)
+    double one_minus_f;                 // 1 - f
+    double f4;                          // f^4
+    float last_output;                  // out4 of the last tick
     double qmsp_ladder_denormal_offset; // +-1e-12, flipped on every tick
 };
 

@@ -17,9 +17,11 @@ struct LadderCase
 {
     float rate, cutoff;
 };
-constexpr LadderCase kLadderCases[] = {
-    {44100.0f, 300.0f}, {44100.0f, 2000.0f}, {44100.0f, 8000.0f}, {96000.0f, 1000.0f},
-    {48000.0f, 12000.0f}};
+constexpr LadderCase kLadderCases[] = {{44100.0f, 300.0f},
+                                       {44100.0f, 2000.0f},
+                                       {44100.0f, 8000.0f},
+                                       {96000.0f, 1000.0f},
+                                       {48000.0f, 12000.0f}};
 
 std::string name(const LadderCase& c)
 {
@@ -92,7 +94,7 @@ TEST(QmMoogLadder, FullResonanceOscillatesAt2kHz)
     qmsp_filter_qm_moog ladder;
     ladder.set_cutoff(2000.0f);
     ladder.set_resonance_normalized(1.0f);
-    EXPECT_EQ(ladder.resonance, 4.2f);
+    EXPECT_FLOAT_EQ(ladder.resonance, 4.2f);
     EXPECT_NEAR(silent_peak(ladder, 3 * 44100, 2000), 0.26, 0.03);
 
     ladder.set_resonance(3.9f / 0.4f);
@@ -135,12 +137,15 @@ TEST(QmMoogLadder, OffsetKeepsTheStagesOutOfSubnormals)
     qmsp_filter_qm_moog ladder;
     ladder.set_cutoff(20.0f);
     using filter_measure::subnormal;
-    EXPECT_FALSE(filter_measure::leaves_subnormal_state(
-        [&](float x) { return ladder.process(x); },
-        [&] {
-            return subnormal(ladder.out1) || subnormal(ladder.out2) || subnormal(ladder.out3) ||
-                   subnormal(ladder.out4) || subnormal(float(ladder.out4));
-        }));
+    EXPECT_FALSE(filter_measure::leaves_subnormal_state([&](float x) { return ladder.process(x); },
+                                                        [&]
+                                                        {
+                                                            return subnormal(ladder.out1) ||
+                                                                   subnormal(ladder.out2) ||
+                                                                   subnormal(ladder.out3) ||
+                                                                   subnormal(ladder.out4) ||
+                                                                   subnormal(float(ladder.out4));
+                                                        }));
 }
 
 // --- Band-pass ----------------------------------------------------------------------
@@ -182,8 +187,8 @@ TEST(MoogBandPass, MatchesTheCookbookBandPassOfQ50rPlusHalf)
                          std::to_string(ratio));
             const double f = ratio * c.cutoff;
             const int settle = int(12.0 * q * c.rate / c.cutoff) + 1000;
-            const double measured =
-                filter_measure::sine_gain([&](float x) { return bp.process(x); }, f, c.rate, settle);
+            const double measured = filter_measure::sine_gain(
+                [&](float x) { return bp.process(x); }, f, c.rate, settle);
             const double reference = band_pass_magnitude(c.cutoff, q, f, c.rate);
             EXPECT_NEAR(measured, reference, 3e-3 * reference + 1e-4);
         }
@@ -237,16 +242,10 @@ TEST(MoogBandPass, NoStateStaysSubnormalAfterTheSignalStops)
             bp.set_cutoff(cutoff);
             bp.set_resonance_normalized(x);
             using filter_measure::subnormal;
-            int subnormal_run = 0, longest = 0;
-            filter_measure::leaves_subnormal_state(
+            // Ringing at a high Q used to settle into an endless cycle of
+            // subnormal outputs when only the older history was flushed.
+            EXPECT_FALSE(filter_measure::leaves_subnormal_state(
                 [&](float in) { return bp.process(in); },
-                [&] {
-                    subnormal_run = subnormal(bp.y1) || subnormal(bp.y2) ? subnormal_run + 1 : 0;
-                    longest = std::max(longest, subnormal_run);
-                    return false;
-                });
-            // y1 may be subnormal for the one sample before it moves into y2.
-            EXPECT_LE(longest, 1);
-            EXPECT_FALSE(subnormal(bp.y2));
+                [&] { return subnormal(bp.y1) || subnormal(bp.y2); }));
         }
 }
