@@ -42,11 +42,16 @@ void qmsp_filter_rbj::update_coefficients()
     update_common_terms();
 }
 
-void qmsp_filter_rbj::update_common_terms()
+void qmsp_filter_rbj::update_angle_terms()
 {
     w0 = float(kTwoPi * double(cutoff) / double(sample_rate));
     sin_w0 = std::sin(w0);
     cos_w0 = std::cos(w0);
+}
+
+void qmsp_filter_rbj::update_common_terms()
+{
+    update_angle_terms();
     alpha = sin_w0 * std::sinh(1.0f / (resonance + resonance));
 }
 
@@ -162,9 +167,7 @@ void qmsp_filter_rbj_shelf::update_coefficients()
 void qmsp_filter_rbj_shelf::update_shelf_terms()
 {
     shelf_gain = float(std::pow(10.0, double(gain_db / 40.0f)));
-    w0 = float(kTwoPi * double(cutoff) / double(sample_rate));
-    sin_w0 = std::sin(w0);
-    cos_w0 = std::cos(w0);
+    update_angle_terms();
     const float A = shelf_gain;
     beta = std::sqrt((A * A + 1.0f) / slope - (A - 1.0f) * (A - 1.0f));
 }

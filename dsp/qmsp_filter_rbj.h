@@ -20,9 +20,7 @@
 #pragma once
 
 #include "qmsp_block.h"
-
-#include <cfloat>
-#include <cmath>
+#include "qmsp_subnormal.h"
 
 class qmsp_filter_rbj : public qmsp_filter
 {
@@ -58,6 +56,8 @@ class qmsp_filter_rbj : public qmsp_filter
     float denormal_offset = 1e-12f;
 
   protected:
+    // w0, sin_w0 and cos_w0 only (the shelves use no alpha).
+    void update_angle_terms();
     void update_common_terms();
     // The pass-band and notch rows of the coefficient table; c = cos w0.
     void set_low_pass_coefficients();
@@ -79,9 +79,8 @@ inline float qmsp_filter_rbj::process(float x)
 
 inline float qmsp_filter_rbj::process_plain(float x)
 {
-    float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-    if (std::fabs(y) < FLT_MIN)
-        y = 0.0f; // subnormal (or zero): flushed, as nothing else keeps it away
+    // No offset keeps this recursion away from zero, so a subnormal output is flushed.
+    const float y = qmsp_flush_subnormal(b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2);
     x2 = x1;
     x1 = x;
     y2 = y1;
