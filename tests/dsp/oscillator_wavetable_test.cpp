@@ -113,7 +113,7 @@ TEST(Wavetable, FrequencyModulationAddsHertz)
         previous = y;
     }
     EXPECT_NEAR(cycles, 150, 1);
-    // At twice the rate, the same Hz take twice the cycles in scaled reads.
+    // A scaled read advances by the rate factor times the increment.
     qmsp_oscillator_wavetable scaled(4096);
     scaled.set_frequency(100.0f);
     scaled.process_scaled(2.0f, 0.0f);
