@@ -34,6 +34,14 @@ void build_creakbox_warp_table()
     (void)built;
 }
 
+// Built when the module loads, so that the core reads a full table even where
+// no filter has been constructed yet; constructions still ask for it, which
+// covers a filter built by another file's static initialiser.
+namespace
+{
+const bool warp_table_built_at_load = (build_creakbox_warp_table(), true);
+}
+
 long double creakbox_ladder::tick_direct(long double f, long double r, long double x,
                                          long double cutoff_hz)
 {

@@ -29,8 +29,9 @@
 // W(k/64) for k = 0..64, computed in double.
 extern double creakbox_warp_table[65];
 
-// Fills creakbox_warp_table. The table is process-wide and built once, by the
-// first call (a thread-safe function-local static); later calls only return.
+// Fills creakbox_warp_table. The table is process-wide and built once, when the
+// module loads or by an earlier first call (a thread-safe function-local static);
+// later calls, such as every construction's, only return.
 void build_creakbox_warp_table();
 
 struct creakbox_ladder

@@ -44,7 +44,6 @@ qmsp_filter_creakbox make(float rate, float cutoff, float resonance)
 
 TEST(Creakbox, WarpTableHoldsTheNestedSines)
 {
-    qmsp_filter_creakbox built; // the first construction fills the table
     for (int k = 0; k <= 64; ++k)
     {
         SCOPED_TRACE(k);
