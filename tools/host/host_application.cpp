@@ -13,4 +13,13 @@ Steinberg::tresult PLUGIN_API HostApplication::getName(Steinberg::Vst::String128
     return Steinberg::kResultTrue;
 }
 
+Steinberg::tresult PLUGIN_API HostApplication::queryInterface(const Steinberg::TUID iid,
+                                                              void** obj)
+{
+    if (mPlugInterfaceSupport &&
+        Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Vst::IPlugInterfaceSupport::iid))
+        return mPlugInterfaceSupport->queryInterface(iid, obj);
+    return Steinberg::Vst::HostApplication::queryInterface(iid, obj);
+}
+
 } // namespace offlinehost

@@ -68,7 +68,7 @@ std::unique_ptr<PluginInstance> PluginInstance::create(std::shared_ptr<PluginMod
     PluginInstance& self = *instance;
     self.module = module;
     self.processorClass = processorClass;
-    self.host = owned(new HostApplication);
+    self.host = std::make_unique<HostApplication>();
     self.handler = std::make_unique<ComponentHandler>();
     self.messageLog = std::make_shared<MessageLog>();
     IPluginFactory* factory = module->factory();
@@ -82,12 +82,14 @@ std::unique_ptr<PluginInstance> PluginInstance::create(std::shared_ptr<PluginMod
         return nullptr;
     }
     self.componentPtr = static_cast<IComponent*>(object);
+    // Terminated on every way out once initialize was called, even when it
+    // failed, so that the plug-in lets go of the host context in time.
+    self.componentInitialized = true;
     if (self.componentPtr->initialize(self.host.get()) != kResultOk)
     {
         error = "the processor's initialize failed";
         return nullptr;
     }
-    self.componentInitialized = true;
 
     object = nullptr;
     if (self.componentPtr->queryInterface(IAudioProcessor::iid, &object) != kResultOk || !object)
@@ -113,12 +115,12 @@ std::unique_ptr<PluginInstance> PluginInstance::create(std::shared_ptr<PluginMod
             return nullptr;
         }
         self.controllerPtr = static_cast<IEditController*>(object);
+        self.controllerInitialized = true;
         if (self.controllerPtr->initialize(self.host.get()) != kResultOk)
         {
             error = "the controller's initialize failed";
             return nullptr;
         }
-        self.controllerInitialized = true;
     }
     else
     {
@@ -202,7 +204,7 @@ void PluginInstance::release()
     componentPtr = nullptr;
     toController.reset();
     toProcessor.reset();
-    host = nullptr;
+    host.reset(); // after terminate: the plug-in no longer holds it
     module.reset(); // last: the library may go away with it
 }
 

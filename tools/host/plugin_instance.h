@@ -174,7 +174,7 @@ private:
     ClassId processorClass{};
     ClassId controllerClass{};
 
-    Steinberg::IPtr<HostApplication> host;
+    std::unique_ptr<HostApplication> host;
     std::unique_ptr<ComponentHandler> handler;
     std::shared_ptr<MessageLog> messageLog;
     std::unique_ptr<ConnectionProxy> toController; // carries the processor's messages

@@ -5,9 +5,10 @@
 //
 //   gain (id 0)      output = input * 2 * gain; 0.5 is unity
 //   mode (id 1)      list "Off", "Half", "Full"; "Half" halves the output once more
-//   level (id 2)     read-only: the last block's peak output, written at the block end
-// A note-on event writes its pitch / 127 as the first output sample of the block's
-// event offset, so tests can see that events arrive with their sample offsets.
+//   level (id 2)     read-only: the block's peak output before note marks, at the block end
+// A note-on event writes its pitch / 127 into the output sample at its offset, so
+// tests can see that events arrive with their sample offsets. setActive sends the
+// text message "TestGain active" / "TestGain inactive" to the controller.
 #include "public.sdk/source/main/pluginfactory.h"
 #include "public.sdk/source/vst/vstaudioeffect.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
@@ -78,6 +79,12 @@ public:
         return s.writeDouble(gain) && s.writeDouble(mode) ? kResultOk : kResultFalse;
     }
 
+    tresult PLUGIN_API setActive(TBool state) SMTG_OVERRIDE
+    {
+        sendTextMessage(state ? "TestGain active" : "TestGain inactive");
+        return AudioEffect::setActive(state);
+    }
+
     tresult PLUGIN_API setProcessing(TBool) SMTG_OVERRIDE { return kResultOk; }
 
     tresult PLUGIN_API process(ProcessData& data) SMTG_OVERRIDE
@@ -98,8 +105,6 @@ public:
                     mode = value;
             }
         }
-        if (data.processContext && (data.processContext->state & ProcessContext::kTempoValid))
-            lastTempo = data.processContext->tempo;
         if (data.numInputs == 0 || data.numOutputs == 0 || data.numSamples <= 0)
             return kResultOk;
 
@@ -147,7 +152,6 @@ public:
 
     double gain = 0.5;
     double mode = 0.0;
-    double lastTempo = 0.0;
 };
 
 class TestController : public EditController
