@@ -38,6 +38,14 @@ inline std::complex<double> loop_without_feedback(double f, double w)
     return z1 * 0.35013 * std::pow(f, 4.0) * std::pow(h1, 4);
 }
 
+// Small-signal response from the input to the last stage at w rad/sample.
+inline std::complex<double> response(double scaled_resonance, double f, double w)
+{
+    const std::complex<double> loop = loop_without_feedback(f, w);
+    const std::complex<double> stages = loop / std::polar(1.0, -w);
+    return (2.0 + 0.75 * scaled_resonance) * stages / (1.0 + feedback(scaled_resonance, f) * loop);
+}
+
 // The res' at which the loop gain reaches 1 where the loop's phase lag is pi:
 // below it the ladder rings and decays, above it it oscillates by itself.
 inline double critical_scaled_resonance(double f)

@@ -1,0 +1,362 @@
+#include "qmsp_filterpod.h"
+
+#include "filter_measure.h"
+#include "ladder_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <string>
+
+using filter_measure::kPi;
+
+namespace
+{
+
+// The kernels tune from the process-wide period: every test starts and ends at 44100 Hz.
+class Pod : public ::testing::Test
+{
+  protected:
+    void SetUp() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
+    void TearDown() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
+};
+
+qmsp_ladder make_ladder(float cutoff, float resonance)
+{
+    qmsp_ladder ladder;
+    qmsp_ladder_init(&ladder);
+    qmsp_ladder_set(&ladder, kQmspResonanceId, resonance);
+    qmsp_ladder_set(&ladder, kQmspFrequencyId, cutoff);
+    return ladder;
+}
+
+} // namespace
+
+// --- Ladder kernel --------------------------------------------------------------------
+
+TEST_F(Pod, LadderTuningAt2kHz)
+{
+    const qmsp_ladder ladder = make_ladder(2000.0f, 0.0f);
+    EXPECT_NEAR(ladder.fc, 0.0907029, 1e-7);
+    EXPECT_NEAR(ladder.f, 0.1052154, 1e-7);
+    EXPECT_NEAR(ladder.one_minus_f, 0.8947846, 1e-7);
+    EXPECT_NEAR(ladder.f4, 0.00012255, 1e-8);
+    EXPECT_EQ(qmsp_ladder_get(&ladder, kQmspFrequencyId), 2000.0f);
+    EXPECT_EQ(qmsp_ladder_get(&ladder, kQmspResonanceId), 0.0f);
+    EXPECT_EQ(qmsp_ladder_get(&ladder, kQmspFilterTypeId), 0.0f);
+}
+
+TEST_F(Pod, LadderSmallSignalDcGain)
+{
+    for (float cutoff : {300.0f, 2000.0f, 9000.0f})
+        for (float resonance : {0.0f, 2.5f, 6.0f})
+        {
+            SCOPED_TRACE(std::to_string(cutoff) + " " + std::to_string(resonance));
+            qmsp_ladder ladder = make_ladder(cutoff, resonance);
+            float y = 0.0f;
+            for (int n = 0; n < int(40.0f * 44100.0f / cutoff) + 2000; ++n)
+                y = qmsp_ladder_tick(&ladder, 0.05f);
+            const double f = ladder_reference::tuning(cutoff, 44100.0);
+            EXPECT_NEAR(y / 0.05, ladder_reference::small_signal_dc_gain(0.4 * resonance, f), 1e-4);
+        }
+}
+
+// An impulse rings down below the loop's critical resonance and grows into a
+// clipped oscillation above it.
+TEST_F(Pod, LadderSelfOscillationStartsAndStopsAtTheLoopGainOfOne)
+{
+    for (float cutoff : {500.0f, 2000.0f, 8000.0f})
+    {
+        SCOPED_TRACE(cutoff);
+        const double critical =
+            ladder_reference::critical_scaled_resonance(ladder_reference::tuning(cutoff, 44100.0));
+        auto silent_peak = [](qmsp_ladder& l, int n)
+        {
+            for (int i = 0; i < n - 2000; ++i)
+                qmsp_ladder_tick(&l, 0.0f);
+            return filter_measure::peak([&](float x) { return qmsp_ladder_tick(&l, x); },
+                                        [](int) { return 0.0f; }, 2000);
+        };
+        for (double factor : {0.97, 1.03})
+        {
+            qmsp_ladder ladder = make_ladder(cutoff, float(factor * critical / 0.4));
+            qmsp_ladder_tick(&ladder, 0.1f);
+            const double peak = silent_peak(ladder, 3 * 44100);
+            if (factor < 1.0)
+            {
+                EXPECT_LT(peak, 1e-6);
+            }
+            else
+            {
+                EXPECT_GT(peak, 0.01);
+                qmsp_ladder_set(&ladder, kQmspResonanceId, float(0.97 * critical / 0.4));
+                EXPECT_LT(silent_peak(ladder, 3 * 44100), 1e-3 * peak);
+            }
+        }
+    }
+}
+
+TEST_F(Pod, LadderClipsTheDrivenInputButThePlainTickDoesNot)
+{
+    qmsp_ladder ladder = make_ladder(2000.0f, 0.0f);
+    qmsp_ladder_tick(&ladder, 1.0f); // driven to 2, clipped to 0.99
+    EXPECT_NEAR(ladder.in1, 0.99 * 0.35013 * ladder.f4, 1.1e-12 * 0.35013 * ladder.f4);
+
+    qmsp_ladder_clear(&ladder);
+    EXPECT_EQ(ladder.out4, 0.0);
+    qmsp_ladder_tick_plain(&ladder, 1.0f);
+    EXPECT_EQ(ladder.in1, ladder.f4 * 0.35013 * 1.0);
+}
+
+TEST_F(Pod, EachLadderFlipsItsOwnOffset)
+{
+    qmsp_ladder a = make_ladder(1000.0f, 0.0f), b = make_ladder(1000.0f, 0.0f);
+    EXPECT_EQ(a.qmsp_ladder_denormal_offset, 1e-12);
+    for (int n = 1; n <= 5; ++n)
+    {
+        qmsp_ladder_tick(&a, 0.0f);
+        EXPECT_EQ(a.qmsp_ladder_denormal_offset, n % 2 ? -1e-12 : 1e-12);
+    }
+    EXPECT_EQ(b.qmsp_ladder_denormal_offset, 1e-12);
+}
+
+TEST_F(Pod, LadderCopyTakesCoefficientsNotPoles)
+{
+    qmsp_ladder from = make_ladder(3000.0f, 4.0f), to = make_ladder(100.0f, 0.0f);
+    qmsp_ladder_tick(&to, 0.5f);
+    const double pole = to.out1;
+    qmsp_ladder_copy_coefficients(&from, &to);
+    EXPECT_EQ(to.cutoff, 3000.0f);
+    EXPECT_EQ(to.fb, from.fb);
+    EXPECT_EQ(to.f4, from.f4);
+    EXPECT_EQ(to.out1, pole);
+}
+
+// --- Biquad kernel ---------------------------------------------------------------------
+
+namespace
+{
+
+// The Audio EQ Cookbook's nine responses in double; alpha from Q, or from the
+// bandwidth in octaves when bw > 0.
+std::complex<double> cookbook(int type, double f0, double q, double db, double bw, double f,
+                              double fs)
+{
+    const double A = std::pow(10.0, db / 40.0), w0 = 2.0 * kPi * f0 / fs;
+    const double c = std::cos(w0), s = std::sin(w0);
+    const double alpha =
+        bw > 0.0 ? s * std::sinh(std::log(2.0) / 2.0 * bw * w0 / s) : s / (2.0 * q);
+    const double S = 2.0 * std::sqrt(A) * alpha;
+    double b[3], a[3];
+    switch (type)
+    {
+    case 0:
+        b[0] = (1 - c) / 2, b[1] = 1 - c, b[2] = (1 - c) / 2;
+        break;
+    case 1:
+        b[0] = (1 + c) / 2, b[1] = -1 - c, b[2] = (1 + c) / 2;
+        break;
+    case 2:
+        b[0] = s / 2, b[1] = 0, b[2] = -s / 2;
+        break;
+    case 3:
+        b[0] = 1, b[1] = -2 * c, b[2] = 1;
+        break;
+    case 4:
+        b[0] = 1 + alpha * A, b[1] = -2 * c, b[2] = 1 - alpha * A;
+        break;
+    case 5:
+        b[0] = 1 - alpha, b[1] = -2 * c, b[2] = 1 + alpha;
+        break;
+    case 6:
+        b[0] = alpha, b[1] = 0, b[2] = -alpha;
+        break;
+    case 7:
+        b[0] = A * ((A + 1) - (A - 1) * c + S), b[1] = 2 * A * ((A - 1) - (A + 1) * c),
+        b[2] = A * ((A + 1) - (A - 1) * c - S);
+        break;
+    default:
+        b[0] = A * ((A + 1) + (A - 1) * c + S), b[1] = -2 * A * ((A - 1) + (A + 1) * c),
+        b[2] = A * ((A + 1) + (A - 1) * c - S);
+        break;
+    }
+    if (type == 4)
+        a[0] = 1 + alpha / A, a[1] = -2 * c, a[2] = 1 - alpha / A;
+    else if (type == 7)
+        a[0] = (A + 1) + (A - 1) * c + S, a[1] = -2 * ((A - 1) + (A + 1) * c),
+        a[2] = (A + 1) + (A - 1) * c - S;
+    else if (type == 8)
+        a[0] = (A + 1) - (A - 1) * c + S, a[1] = 2 * ((A - 1) - (A + 1) * c),
+        a[2] = (A + 1) - (A - 1) * c - S;
+    else
+        a[0] = 1 + alpha, a[1] = -2 * c, a[2] = 1 - alpha;
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * kPi * f / fs);
+    return (b[0] + b[1] * z1 + b[2] * z1 * z1) / (a[0] + a[1] * z1 + a[2] * z1 * z1);
+}
+
+} // namespace
+
+TEST_F(Pod, BiquadMatchesTheCookbookResponses)
+{
+    struct Case
+    {
+        int type;
+        float rate, f0, q, db, bw;
+    };
+    constexpr Case cases[] = {
+        {0, 44100.0f, 1000.0f, 0.5f, 0.0f, 0.0f}, {0, 96000.0f, 5000.0f, 8.0f, 0.0f, 0.0f},
+        {1, 48000.0f, 300.0f, 2.0f, 0.0f, 0.0f},  {2, 44100.0f, 2000.0f, 3.0f, 0.0f, 0.0f},
+        {3, 44100.0f, 1000.0f, 1.0f, 0.0f, 0.0f}, {4, 48000.0f, 800.0f, 1.5f, 9.0f, 0.0f},
+        {5, 96000.0f, 3000.0f, 0.7f, 0.0f, 0.0f}, {6, 44100.0f, 1500.0f, 0.0f, 0.0f, 1.0f},
+        {7, 44100.0f, 400.0f, 0.8f, -6.0f, 0.0f}, {8, 48000.0f, 6000.0f, 0.8f, 6.0f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        qmsp_set_global(kQmspSampleRateId, c.rate);
+        qmsp_biquad bq;
+        qmsp_biquad_init(&bq);
+        qmsp_biquad_set(&bq, kQmspFilterTypeId, float(c.type));
+        qmsp_biquad_set(&bq, kQmspGainDbId, c.db);
+        if (c.bw > 0.0f)
+            qmsp_biquad_set(&bq, kQmspBandwidthId, c.bw);
+        else
+            qmsp_biquad_set(&bq, kQmspResonanceId, c.q);
+        qmsp_biquad_set(&bq, kQmspFrequencyId, c.f0);
+        for (double ratio : {0.3, 1.0, 2.5})
+        {
+            SCOPED_TRACE("type " + std::to_string(c.type) + ", f/f0 " + std::to_string(ratio));
+            const double f = ratio * c.f0;
+            const double reference = std::abs(cookbook(c.type, c.f0, c.q, c.db, c.bw, f, c.rate));
+            const double measured = filter_measure::sine_gain(
+                [&](float x) { return qmsp_biquad_tick(&bq, x); }, f, c.rate,
+                int(40.0f * std::fmax(c.q, 1.0f) * c.rate / c.f0) + 1000);
+            EXPECT_NEAR(measured, reference, 2e-3 * reference + 2e-4);
+            EXPECT_EQ(qmsp_biquad_output(&bq), bq.y1);
+        }
+    }
+}
+
+TEST_F(Pod, BiquadSettersStoreAndRecomputeAsTheyShould)
+{
+    qmsp_biquad bq;
+    qmsp_biquad_init(&bq);
+    EXPECT_EQ(qmsp_biquad_get(&bq, kQmspFrequencyId), 0.0f);
+
+    // An unknown type keeps the coefficients of the last known one.
+    const float b0 = bq.b0;
+    qmsp_biquad_set(&bq, kQmspFilterTypeId, 9.0f);
+    qmsp_biquad_set(&bq, kQmspFrequencyId, 3000.0f);
+    EXPECT_EQ(bq.b0, b0);
+    EXPECT_EQ(bq.type, 9);
+
+    // An unknown id stores nothing but retunes to the current shared period.
+    qmsp_biquad_set(&bq, kQmspFilterTypeId, 0.0f);
+    const float w0 = bq.w0;
+    qmsp_set_global(kQmspSampleRateId, 88200.0f);
+    qmsp_biquad_set(&bq, 205, 1.0f);
+    EXPECT_FLOAT_EQ(bq.w0, 0.5f * w0);
+
+    // The slope becomes the source of alpha without computing one.
+    const float alpha = bq.alpha;
+    qmsp_biquad_set(&bq, kQmspShelfSlopeId, 0.5f);
+    qmsp_biquad_set(&bq, kQmspFrequencyId, 6000.0f);
+    EXPECT_EQ(bq.alpha, alpha);
+}
+
+// --- Filterpod ------------------------------------------------------------------------
+
+TEST_F(Pod, ResponseIsTheScaledSumOfBothKernels)
+{
+    for (float x : {0.0f, 0.5f})
+        for (float cutoff : {500.0f, 3000.0f})
+        {
+            qmsp_filterpod pod;
+            pod.set_cutoff(cutoff);
+            pod.set_resonance_normalized(x);
+            const double q = x * 20.0 + 0.5, res = 0.4 * (x * 9.2 + 0.5);
+            const double tuning = ladder_reference::tuning(cutoff, 44100.0);
+            for (double ratio : {0.0, 0.5, 1.0, 2.0})
+            {
+                SCOPED_TRACE(std::to_string(x) + " " + std::to_string(cutoff) + " " +
+                             std::to_string(ratio));
+                const double f = ratio * cutoff, w = 2.0 * kPi * f / 44100.0;
+                const std::complex<double> ladder = ladder_reference::response(res, tuning, w);
+                const double reference =
+                    0.707 * std::abs(cookbook(0, cutoff, q, 0.0, 0.0, f, 44100.0) + ladder);
+                // Small signals keep the ladder's drive inside its clip.
+                constexpr double amplitude = 0.05;
+                double measured = 0.0;
+                if (ratio == 0.0)
+                {
+                    for (int n = 0; n < 40000; ++n)
+                        measured = pod.process(float(amplitude)) / amplitude;
+                }
+                else
+                {
+                    measured = filter_measure::sine_gain(
+                        [&](float in) { return pod.process(in); }, f, 44100.0,
+                        int(60.0 * q * 44100.0 / cutoff) + 2000, amplitude);
+                }
+                EXPECT_NEAR(measured, reference, 2e-3 * reference + 1e-4);
+            }
+        }
+}
+
+TEST_F(Pod, ResonanceMapsOntoBothKernels)
+{
+    qmsp_filterpod pod;
+    pod.set_cutoff(1000.0f);
+    pod.set_resonance_normalized(1.0f);
+    EXPECT_FLOAT_EQ(pod.ladder.resonance, 9.7f);
+    EXPECT_FLOAT_EQ(float(pod.ladder.scaled_resonance), 3.88f);
+    EXPECT_FLOAT_EQ(pod.biquad.q, 20.5f);
+    EXPECT_EQ(pod.ladder.cutoff, 1000.0f);
+    EXPECT_EQ(pod.biquad.frequency, 1000.0f);
+}
+
+TEST_F(Pod, SampleRateGoesToTheSharedRecordAndRetunesWithoutClearing)
+{
+    qmsp_filterpod pod;
+    pod.set_cutoff(2000.0f);
+    pod.set_resonance_normalized(0.2f);
+    for (int n = 0; n < 50; ++n)
+        pod.process(0.3f);
+    const double pole = pod.ladder.out4;
+    const float history = pod.biquad.y1;
+
+    pod.set_sample_rate(48000.0f);
+    EXPECT_EQ(qmsp_get_global(kQmspSampleRateId), 48000.0f);
+    EXPECT_EQ(pod.sample_rate, 44100.0f);
+    EXPECT_DOUBLE_EQ(pod.ladder.fc, 2.0 * 2000.0 * double(1.0f / 48000.0f));
+    EXPECT_FLOAT_EQ(pod.biquad.w0, float(2.0 * kPi * 2000.0 / 48000.0));
+    EXPECT_EQ(pod.ladder.out4, pole);
+    EXPECT_EQ(pod.biquad.y1, history);
+
+    // Every other instance's kernels now tune to the shared rate as well.
+    qmsp_filterpod other;
+    other.set_cutoff(3000.0f);
+    EXPECT_DOUBLE_EQ(other.ladder.fc, 2.0 * 3000.0 * double(1.0f / 48000.0f));
+}
+
+TEST_F(Pod, NoStateStaysSubnormalAfterTheSignalStops)
+{
+    using filter_measure::subnormal;
+    for (float cutoff : {40.0f, 800.0f, 9000.0f})
+        for (float x : {0.0f, 0.5f, 1.0f})
+        {
+            SCOPED_TRACE(std::to_string(cutoff) + " " + std::to_string(x));
+            qmsp_filterpod pod;
+            pod.set_cutoff(cutoff);
+            pod.set_resonance_normalized(x);
+            const qmsp_biquad& b = pod.biquad;
+            const qmsp_ladder& l = pod.ladder;
+            EXPECT_FALSE(filter_measure::leaves_subnormal_state(
+                [&](float in) { return pod.process(in); },
+                [&]
+                {
+                    return subnormal(b.y1) || subnormal(b.y2) || subnormal(b.x1) ||
+                           subnormal(b.last_output) || subnormal(l.out4) ||
+                           subnormal(l.last_output);
+                }));
+        }
+}
