@@ -4,6 +4,11 @@ qmsp_filterpod::qmsp_filterpod()
 {
     qmsp_ladder_init(&ladder);
     qmsp_biquad_init(&biquad);
+    // The kernels start at different cutoffs of their own; tuning them to the
+    // stored cutoff and resonance keeps the compare-and-store setters honest:
+    // an owner's first set_cutoff with the stored value would otherwise change
+    // nothing and leave the kernels apart.
+    update_coefficients();
 }
 
 qmsp_filterpod::~qmsp_filterpod()

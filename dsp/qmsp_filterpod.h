@@ -19,7 +19,8 @@
 class qmsp_filterpod : public qmsp_filter
 {
   public:
-    // Cutoff and resonance are left to the owner, who sets both before the first sample.
+    // Both kernels tuned to the inherited default cutoff and resonance; the owner
+    // sets its own before the first sample.
     qmsp_filterpod();
     ~qmsp_filterpod() override;
     qmsp_filterpod(const qmsp_filterpod&) = delete;

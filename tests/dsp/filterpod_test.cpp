@@ -314,6 +314,17 @@ TEST_F(Pod, ResonanceMapsOntoBothKernels)
     EXPECT_EQ(pod.biquad.frequency, 1000.0f);
 }
 
+TEST_F(Pod, FirstSettersWithTheStoredValuesStillLeaveBothKernelsTuned)
+{
+    qmsp_filterpod pod;
+    pod.set_cutoff(pod.cutoff);
+    pod.set_resonance_normalized(pod.resonance);
+    EXPECT_EQ(pod.ladder.cutoff, pod.cutoff);
+    EXPECT_EQ(pod.biquad.frequency, pod.cutoff);
+    EXPECT_FLOAT_EQ(pod.ladder.resonance, pod.resonance * 9.2f + 0.5f);
+    EXPECT_FLOAT_EQ(pod.biquad.q, pod.resonance * 20.0f + 0.5f);
+}
+
 TEST_F(Pod, SampleRateGoesToTheSharedRecordAndRetunesWithoutClearing)
 {
     qmsp_filterpod pod;
