@@ -1,0 +1,504 @@
+#include "plugin/Veltrane.h"
+
+#include "plugin/PresetFiles.h"
+#include "plugin/VeltraneParameters.h"
+
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstevents.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+#include "qmsp_kernel.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+
+// Quarter notes per synced LFO cycle, indexed like kSyncDivisionNames.
+constexpr float kSyncDivisions[kNumSyncDivisions] = {
+    0.125f, 1.0f / 6.0f, 0.25f, 1.0f / 3.0f, 0.375f, 0.5f, 2.0f / 3.0f, 0.75f, 1.0f, 4.0f / 3.0f,
+    1.5f,   2.0f,        8.0f / 3.0f, 3.0f, 4.0f, 16.0f / 3.0f, 6.0f, 8.0f, 8.0f,
+};
+
+bool isMono(SpeakerArrangement arr) { return SpeakerArr::getChannelCount(arr) == 1; }
+bool isStereo(SpeakerArrangement arr) { return SpeakerArr::getChannelCount(arr) == 2; }
+
+uint64 channelMask(int32 channels)
+{
+    return channels >= 64 ? ~uint64(0) : (uint64(1) << channels) - 1;
+}
+
+// A phase advance per control tick in [0, 1). The LFO phase is periodic in whole
+// cycles, so only the fraction matters; a host's absurd tempo must not leave the
+// engine wrapping an enormous phase one cycle at a time.
+double wrapCycles(double cycles)
+{
+    if (!std::isfinite(cycles))
+        return 0.0;
+    if (cycles >= 0.0 && cycles < 1.0)
+        return cycles;
+    return cycles - std::floor(cycles);
+}
+
+} // namespace
+
+//------------------------------------------------------------------------------
+Veltrane::Veltrane()
+{
+    setControllerClass(VeltraneControllerUID);
+
+    ParameterRecord fromPreset{};
+    if (readDefaultPreset(fromPreset))
+    {
+        clampRecordValues(fromPreset);
+        paramRecord = fromPreset;
+        updateSyncFactor(getRecordValue(paramRecord, kLfoRateId));
+    }
+    else
+    {
+        paramRecord = builtInDefaults();
+        syncFactor = 1.0;
+    }
+    applyRecordToEngine();
+    stateHandoff.reset(paramRecord);
+}
+
+Veltrane::~Veltrane() = default;
+
+FUnknown* Veltrane::createInstance(void*)
+{
+    return static_cast<IAudioProcessor*>(new Veltrane);
+}
+
+ParameterRecord Veltrane::builtInDefaults()
+{
+    ParameterRecord record{};
+    setRecordValue(record, kFrequency1Id, 0.415f);
+    setRecordValue(record, kResonance1Id, 0.2f);
+    setRecordValue(record, kLfoAmount1Id, 0.5);
+    setRecordValue(record, kEnvAmount1Id, 0.5);
+    setRecordValue(record, kFrequency2Id, 0.5);
+    setRecordValue(record, kResonance2Id, 0.1f);
+    setRecordValue(record, kLfoAmount2Id, 0.5);
+    setRecordValue(record, kEnvAmount2Id, 0.5);
+    setRecordValue(record, kLfoSyncId, 1.0);
+    return record;
+}
+
+void Veltrane::applyRecordToEngine()
+{
+    for (ParamID id = 0; id < kNumEngineParams; ++id)
+        engine.set_parameter_normalized(static_cast<int32>(id),
+                                        static_cast<float>(getRecordValue(paramRecord, id)));
+}
+
+void Veltrane::updateSyncFactor(ParamValue lfoRate)
+{
+    syncFactor = 1.0 / static_cast<double>(kSyncDivisions[syncDivisionIndex(lfoRate)]);
+}
+
+//------------------------------------------------------------------------------
+tresult PLUGIN_API Veltrane::initialize(FUnknown* context)
+{
+    const tresult result = AudioEffect::initialize(context);
+    if (result != kResultOk)
+        return result;
+    addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
+    addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
+    addEventInput(STR16("Event In"), 1, kMain, BusInfo::kDefaultActive);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Veltrane::terminate()
+{
+    return AudioEffect::terminate();
+}
+
+tresult PLUGIN_API Veltrane::setActive(TBool state)
+{
+    sendTextMessage(state ? "Veltrane::setActive (true)" : "Veltrane::setActive (false)");
+    return AudioEffect::setActive(state);
+}
+
+tresult PLUGIN_API Veltrane::notify(IMessage* message)
+{
+    if (!message)
+        return kInvalidArgument;
+    const char* id = message->getMessageID();
+    IAttributeList* attributes = message->getAttributes();
+    if (id && attributes)
+    {
+        if (std::strcmp(id, "BinaryMessage") == 0)
+        {
+            const void* data = nullptr;
+            uint32 size = 0;
+            if (attributes->getBinary("MyData", data, size) == kResultOk)
+                return kResultOk;
+        }
+        else if (std::strcmp(id, "BeginMIDILearn") == 0)
+        {
+            int64 paramId = 0;
+            if (attributes->getInt("ParamID", paramId) == kResultOk)
+            {
+                if (peerConnection)
+                {
+                    if (IMessage* reply = allocateMessage())
+                    {
+                        reply->setMessageID("MIDICCAssignment");
+                        if (IAttributeList* replyAttributes = reply->getAttributes())
+                        {
+                            replyAttributes->setInt("ParamID", paramId);
+                            // Wrapping arithmetic: a host's id may be any int64.
+                            replyAttributes->setInt(
+                                "CC", static_cast<int64>(static_cast<uint64>(paramId) * 2u));
+                        }
+                        peerConnection->notify(reply);
+                        reply->release();
+                    }
+                }
+                return kResultOk;
+            }
+        }
+    }
+    return AudioEffect::notify(message);
+}
+
+//------------------------------------------------------------------------------
+tresult PLUGIN_API Veltrane::getState(IBStream* state)
+{
+    return writeRecord(stateHandoff.current(), state);
+}
+
+tresult PLUGIN_API Veltrane::setState(IBStream* state)
+{
+    // A short stream must not leave a half-overwritten state behind.
+    ParameterRecord incoming{};
+    if (readRecord(incoming, state) != kResultOk)
+        return kResultFalse;
+    clampRecordValues(incoming);
+    stateHandoff.restore(incoming);
+    return kResultOk;
+}
+
+//------------------------------------------------------------------------------
+tresult PLUGIN_API Veltrane::setupProcessing(ProcessSetup& setup)
+{
+    // The engine works in single precision: the rate must be a finite, positive float.
+    if (!(setup.sampleRate > 0.0 && setup.sampleRate <= FLT_MAX))
+        return kResultFalse;
+    const SampleRate previousRate = processSetup.sampleRate;
+    const tresult result = AudioEffect::setupProcessing(setup);
+    if (result == kResultOk && setup.sampleRate != previousRate)
+        engine.set_sample_rate(static_cast<float>(setup.sampleRate));
+    return result;
+}
+
+tresult PLUGIN_API Veltrane::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                SpeakerArrangement* outputs, int32 numOuts)
+{
+    return arrangeBuses(inputs, numIns, outputs, numOuts, false);
+}
+
+tresult Veltrane::arrangeBuses(SpeakerArrangement* inputs, int32 numIns,
+                               SpeakerArrangement* outputs, int32 numOuts, bool hasSideChain)
+{
+    if (numIns != (hasSideChain ? 2 : 1) || numOuts != 1 || !inputs || !outputs)
+        return kResultFalse;
+    AudioBus* currentIn = getAudioInput(0);
+    AudioBus* currentOut = getAudioOutput(0);
+    if (!currentIn || !currentOut)
+        return kResultFalse;
+
+    const SpeakerArrangement in = inputs[0];
+    const SpeakerArrangement out = outputs[0];
+    // The key is read from one channel; any other request would be reported back
+    // differently from how it was asked for.
+    if (hasSideChain && !isMono(inputs[1]))
+        return kResultFalse;
+
+    const bool accepted = isMono(in) ? (isMono(out) || isStereo(out)) : (isStereo(in) && isStereo(out));
+    if (!accepted)
+    {
+        if (hasSideChain && !isMono(in) && currentIn->getArrangement() != SpeakerArr::kStereo)
+        {
+            removeAudioBusses();
+            addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
+            addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
+            addAudioInput(STR16("Mono Aux In"), SpeakerArr::kMono, kAux, 0);
+        }
+        return kResultFalse;
+    }
+
+    // Asking again for what is already there keeps the buses, and with them
+    // whatever the host activated.
+    AudioBus* currentAux = hasSideChain ? getAudioInput(1) : nullptr;
+    if (currentIn->getArrangement() == in && currentOut->getArrangement() == out &&
+        (!hasSideChain || (currentAux && currentAux->getArrangement() == inputs[1])))
+        return kResultOk;
+
+    removeAudioBusses();
+    if (isMono(in))
+    {
+        addAudioInput(STR16("Mono In"), in, kMain, BusInfo::kDefaultActive);
+        if (isMono(out))
+            addAudioOutput(STR16("Mono Out"), out, kMain, BusInfo::kDefaultActive);
+        else
+            addAudioOutput(STR16("Stereo Out"), out, kMain, BusInfo::kDefaultActive);
+    }
+    else
+    {
+        addAudioInput(STR16("Stereo In"), in, kMain, BusInfo::kDefaultActive);
+        addAudioOutput(STR16("Stereo Out"), out, kMain, BusInfo::kDefaultActive);
+    }
+    if (hasSideChain)
+        addAudioInput(STR16("Mono Aux In"), inputs[1], kAux, 0);
+    return kResultOk;
+}
+
+//------------------------------------------------------------------------------
+tresult PLUGIN_API Veltrane::process(ProcessData& data)
+{
+    takeRestoredState();
+    applyParameterChanges(data.inputParameterChanges);
+    applyMusicalTime(data.processContext);
+
+    // A parameter flush: no audio, no meters.
+    if ((data.numInputs == 0 && data.numOutputs == 0) || data.numSamples <= 0)
+        return kResultOk;
+
+    if (!isValidBlock(data))
+    {
+        writeSilence(data);
+        return kResultOk;
+    }
+
+    const AudioBusBuffers& input = data.inputs[0];
+    if ((input.silenceFlags & channelMask(input.numChannels)) == channelMask(input.numChannels))
+    {
+        passSilentBlock(data);
+        return kResultOk;
+    }
+
+    // Input that is silent on some channels only is still audio.
+    data.outputs[0].silenceFlags = 0;
+    runEngine(data);
+    writeMeters(data);
+    return kResultOk;
+}
+
+void Veltrane::takeRestoredState()
+{
+    if (!stateHandoff.takeRestored(paramRecord))
+        return;
+    applyRecordToEngine();
+    updateSyncFactor(getRecordValue(paramRecord, kLfoRateId));
+}
+
+void Veltrane::applyParameterChanges(IParameterChanges* changes)
+{
+    if (!changes)
+        return;
+    bool changed = false;
+    const int32 count = changes->getParameterCount();
+    for (int32 index = 0; index < count; ++index)
+    {
+        IParamValueQueue* queue = changes->getParameterData(index);
+        if (!queue)
+            continue;
+        // Only the last point counts; it applies from the block's first sample.
+        ParamValue value = 0.0;
+        int32 sampleOffset = 0;
+        if (queue->getPoint(queue->getPointCount() - 1, sampleOffset, value) != kResultOk)
+            continue;
+        value = clampNormalized(value);
+        const ParamID id = queue->getParameterId();
+        setRecordValue(paramRecord, id, value);
+        changed = changed || id < kNumRecordParams;
+        if (id == kLfoSyncId)
+            updateSyncFactor(getRecordValue(paramRecord, kLfoRateId));
+        else if (id == kLfoRateId)
+            updateSyncFactor(value);
+        if (id < kNumEngineParams)
+            engine.set_parameter_normalized(static_cast<int32>(id), static_cast<float>(value));
+    }
+    if (changed)
+        stateHandoff.publish(paramRecord);
+}
+
+void Veltrane::applyMusicalTime(const ProcessContext* context)
+{
+    if (!context || !(context->state & ProcessContext::kProjectTimeMusicValid))
+        return;
+    const double samplePeriod = static_cast<float>(qmsp_globals::sample_period);
+    // Quarter notes per sample; 120 beats per minute when the host gives no tempo.
+    const double quartersPerSample = (context->state & ProcessContext::kTempoValid)
+                                         ? context->tempo / 60.0 * samplePeriod
+                                         : 2.0 * samplePeriod;
+    const double shapeRate = engine.shapeRateFactor;
+
+    const double cycles =
+        engine.lfoPhaseOffset + shapeRate * (context->projectTimeMusic * syncFactor);
+    double whole = 0.0;
+    double phase = std::modf(cycles, &whole);
+    if (phase < 0.0)
+        phase = 1.0 - std::fabs(phase);
+    engine.syncPhase = std::isfinite(phase) ? phase : 0.0;
+    engine.syncPhaseIncrement =
+        wrapCycles(shapeRate * (quartersPerSample * syncFactor) * CVeltraneEngine::kControlInterval);
+}
+
+bool Veltrane::isValidBlock(const ProcessData& data) const
+{
+    if (data.numInputs < 1 || data.numOutputs < 1 || !data.inputs || !data.outputs)
+        return false;
+    if (data.symbolicSampleSize != kSample32)
+        return false;
+    AudioBus* inBus = const_cast<Veltrane*>(this)->getAudioInput(0);
+    AudioBus* outBus = const_cast<Veltrane*>(this)->getAudioOutput(0);
+    if (!inBus || !outBus)
+        return false;
+    const AudioBusBuffers& in = data.inputs[0];
+    const AudioBusBuffers& out = data.outputs[0];
+    if (in.numChannels != SpeakerArr::getChannelCount(inBus->getArrangement()) ||
+        out.numChannels != SpeakerArr::getChannelCount(outBus->getArrangement()))
+        return false;
+    if (!in.channelBuffers32 || !out.channelBuffers32)
+        return false;
+    for (int32 c = 0; c < in.numChannels; ++c)
+        if (!in.channelBuffers32[c])
+            return false;
+    for (int32 c = 0; c < out.numChannels; ++c)
+        if (!out.channelBuffers32[c])
+            return false;
+    return true;
+}
+
+void Veltrane::writeSilence(ProcessData& data) const
+{
+    if (!data.outputs || data.numSamples <= 0)
+        return;
+    // Never trust a channel count beyond what the bus has: the host's pointer
+    // array is only known to be that long.
+    const int32 buses = std::min(data.numOutputs, static_cast<int32>(audioOutputs.size()));
+    for (int32 b = 0; b < buses; ++b)
+    {
+        AudioBusBuffers& out = data.outputs[b];
+        const auto* bus = static_cast<const AudioBus*>(audioOutputs[b].get());
+        const int32 channels =
+            std::min(out.numChannels, SpeakerArr::getChannelCount(bus->getArrangement()));
+        if (channels <= 0)
+            continue;
+        const auto samples = static_cast<size_t>(data.numSamples);
+        if (data.symbolicSampleSize == kSample32 && out.channelBuffers32)
+        {
+            for (int32 c = 0; c < channels; ++c)
+                if (out.channelBuffers32[c])
+                    std::memset(out.channelBuffers32[c], 0, samples * sizeof(Sample32));
+        }
+        else if (data.symbolicSampleSize == kSample64 && out.channelBuffers64)
+        {
+            for (int32 c = 0; c < channels; ++c)
+                if (out.channelBuffers64[c])
+                    std::memset(out.channelBuffers64[c], 0, samples * sizeof(Sample64));
+        }
+        else
+        {
+            continue;
+        }
+        out.silenceFlags = channelMask(channels);
+    }
+}
+
+void Veltrane::passSilentBlock(ProcessData& data) const
+{
+    // The engine stands still: its followers, LFO and control counter keep their
+    // state, and no meter points are written.
+    const AudioBusBuffers& in = data.inputs[0];
+    AudioBusBuffers& out = data.outputs[0];
+    for (int32 c = 0; c < out.numChannels; ++c)
+    {
+        Sample32* channel = out.channelBuffers32[c];
+        bool isInputBuffer = false;
+        for (int32 i = 0; i < in.numChannels; ++i)
+            isInputBuffer = isInputBuffer || channel == in.channelBuffers32[i];
+        if (!isInputBuffer)
+            std::memset(channel, 0, static_cast<size_t>(data.numSamples) * sizeof(Sample32));
+    }
+    out.silenceFlags = channelMask(out.numChannels);
+}
+
+void Veltrane::runEngine(ProcessData& data)
+{
+    engine.process_buffers(data.inputs[0].channelBuffers32, data.outputs[0].channelBuffers32,
+                           data.inputs[0].numChannels, data.outputs[0].numChannels,
+                           data.numSamples, data.inputEvents);
+}
+
+void Veltrane::writeMeters(ProcessData& data)
+{
+    IParameterChanges* changes = data.outputParameterChanges;
+    if (!changes)
+        return;
+    float levels[4] = {};
+    engine.get_meter_levels(&levels[0], &levels[1], &levels[2], &levels[3]);
+    const ParamID ids[4] = {kMeterInLId, kMeterInRId, kMeterOutLId, kMeterOutRId};
+    for (int32 i = 0; i < 4; ++i)
+    {
+        int32 index = 0;
+        if (IParamValueQueue* queue = changes->addParameterData(ids[i], index))
+            queue->addPoint(data.numSamples, clampNormalized(levels[i]), index);
+    }
+}
+
+//------------------------------------------------------------------------------
+VeltraneWithSideChain::~VeltraneWithSideChain() = default;
+
+FUnknown* VeltraneWithSideChain::createInstance(void*)
+{
+    return static_cast<IAudioProcessor*>(new VeltraneWithSideChain);
+}
+
+tresult PLUGIN_API VeltraneWithSideChain::initialize(FUnknown* context)
+{
+    const tresult result = Veltrane::initialize(context);
+    if (result != kResultOk)
+        return result;
+    addAudioInput(STR16("Mono Aux In"), SpeakerArr::kMono, kAux, 0);
+    return kResultOk;
+}
+
+tresult PLUGIN_API VeltraneWithSideChain::setBusArrangements(SpeakerArrangement* inputs,
+                                                             int32 numIns,
+                                                             SpeakerArrangement* outputs,
+                                                             int32 numOuts)
+{
+    return arrangeBuses(inputs, numIns, outputs, numOuts, true);
+}
+
+void VeltraneWithSideChain::runEngine(ProcessData& data)
+{
+    AudioBus* aux = getAudioInput(1);
+    const bool hasKey = aux && aux->isActive() && data.numInputs >= 2 &&
+                        data.inputs[1].numChannels >= 1 && data.inputs[1].channelBuffers32 &&
+                        data.inputs[1].channelBuffers32[0];
+    if (!hasKey)
+    {
+        Veltrane::runEngine(data);
+        return;
+    }
+    engine.process_buffers_side_chain(data.inputs[0].channelBuffers32,
+                                      data.outputs[0].channelBuffers32,
+                                      data.inputs[1].channelBuffers32, data.inputs[0].numChannels,
+                                      data.outputs[0].numChannels, data.numSamples,
+                                      data.inputEvents);
+}
+
+} // namespace Vst
+} // namespace Steinberg

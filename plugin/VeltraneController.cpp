@@ -1,0 +1,276 @@
+#include "plugin/VeltraneController.h"
+
+#include "plugin/VeltraneParameters.h"
+
+#include "base/source/fstreamer.h"
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstmessage.h"
+
+#include <cstring>
+
+namespace Steinberg {
+namespace Vst {
+
+namespace {
+
+constexpr const char* kFilterTypeNames[] = {
+    "2 pole LP", "3 pole LP", "4 pole LP", "2 pole HP", "4 pole HP", "4 pole BP", "2 pole notch",
+    "LP20",      "HP20",      "914 BP",    "'pod LP",   "VCA",       "-bypassed-",
+};
+constexpr const char* kLfoShapeNames[] = {
+    "sine",      "triangle",  "ramp up",   "ramp down", "square",    "33% pulse",
+    "25% pulse", "spike",     "pattern 1", "pattern 2", "pattern 3", "pattern 4",
+};
+constexpr const char* kRoutingNames[] = {"Series", "Parallel", "Stereo"};
+
+// The control value-changed tags of the XY pad's handles and the parameters
+// they move.
+struct TagMapping
+{
+    int32 tag;
+    ParamID id;
+};
+constexpr TagMapping kXYPadTags[] = {
+    {26, kFrequency1Id}, {27, kResonance1Id}, {29, kFrequency2Id}, {30, kResonance2Id}};
+
+template <size_t N>
+StringListParameter* makeList(const TChar* title, ParamID tag, const char* const (&names)[N])
+{
+    auto* list = new StringListParameter(title, tag, nullptr,
+                                         ParameterInfo::kCanAutomate | ParameterInfo::kIsList,
+                                         kRootUnitId);
+    for (const char* name : names)
+    {
+        String128 wide{};
+        UString(wide, str16BufferSize(String128)).fromAscii(name);
+        list->appendString(wide);
+    }
+    return list;
+}
+
+VeltraneRangeParameter* makeRange(const TChar* title, ParamID tag, const TChar* units,
+                                  ParamValue maxPlain)
+{
+    return new VeltraneRangeParameter(title, tag, units, 0.0, maxPlain, 0.0, 0,
+                                      ParameterInfo::kCanAutomate, kRootUnitId);
+}
+
+} // namespace
+
+void readPresetName(IBStream* stream, char* name, int32 size)
+{
+    int32 length = 0;
+    char c = 0;
+    while (stream && length < size)
+    {
+        int32 got = 0;
+        if (stream->read(&c, 1, &got) != kResultOk || got != 1)
+            break;
+        name[length++] = c;
+        if (c == '\n' || c == '\0')
+            break;
+    }
+    if (length >= 2 && name[length - 1] == '\n' && name[length - 2] == '\r')
+        name[length - 2] = 0;
+    name[length < size ? length : size - 1] = 0;
+}
+
+//------------------------------------------------------------------------------
+VeltraneController::VeltraneController() : paramRecord{}
+{
+    std::strcpy(presetName, "(unnamed)");
+}
+
+VeltraneController::~VeltraneController() = default;
+
+FUnknown* VeltraneController::createInstance(void*)
+{
+    return static_cast<IEditController*>(new VeltraneController);
+}
+
+tresult PLUGIN_API VeltraneController::initialize(FUnknown* context)
+{
+    const tresult result = EditControllerEx1::initialize(context);
+    if (result != kResultOk)
+        return result;
+    addParameters();
+    paramRecord = {};
+    std::strcpy(presetName, "(unnamed)");
+    presetModified = false;
+    return kResultOk;
+}
+
+void VeltraneController::addParameters()
+{
+    using Flags = ParameterInfo::ParameterFlags;
+
+    parameters.addParameter(new VeltraneFrequencyParameter(STR16("Frequency 1"), kFrequency1Id));
+    parameters.addParameter(makeRange(STR16("Resonance 1"), kResonance1Id, nullptr, 100.0));
+    parameters.addParameter(makeList(STR16("Type 1"), kType1Id, kFilterTypeNames));
+    parameters.addParameter(new VeltraneDepthParameter(STR16("LFO Amount 1"), kLfoAmount1Id));
+    parameters.addParameter(new VeltraneDepthParameter(STR16("Env Amount 1"), kEnvAmount1Id));
+    parameters.addParameter(new VeltraneFrequencyParameter(STR16("Frequency 2"), kFrequency2Id));
+    parameters.addParameter(makeRange(STR16("Resonance 2"), kResonance2Id, nullptr, 100.0));
+    parameters.addParameter(makeList(STR16("Type 2"), kType2Id, kFilterTypeNames));
+    parameters.addParameter(new VeltraneDepthParameter(STR16("LFO Amount 2"), kLfoAmount2Id));
+    parameters.addParameter(new VeltraneDepthParameter(STR16("Env Amount 2"), kEnvAmount2Id));
+    parameters.addParameter(new VeltraneLFORateParameter(STR16("LFO Rate"), kLfoRateId));
+    parameters.addParameter(makeRange(STR16("LFO Phase"), kLfoPhaseId, STR16("deg"), 360.0));
+    parameters.addParameter(makeList(STR16("LFO Shape"), kLfoShapeId, kLfoShapeNames));
+    parameters.addParameter(STR16("LFO Sync"), nullptr, 1, 0.0, Flags::kCanAutomate, kLfoSyncId,
+                            kRootUnitId);
+    parameters.addParameter(makeRange(STR16("Envelope Attack"), kEnvAttackId, nullptr, 100.0));
+    parameters.addParameter(makeRange(STR16("Envelope Decay"), kEnvDecayId, nullptr, 100.0));
+    parameters.addParameter(STR16("Saturation"), nullptr, 0, 0.0, Flags::kCanAutomate,
+                            kSaturationId, kRootUnitId);
+    parameters.addParameter(makeList(STR16("Routing"), kRoutingId, kRoutingNames));
+    parameters.addParameter(STR16("In L"), nullptr, 0, 0.0, Flags::kIsReadOnly, kMeterInLId,
+                            kRootUnitId);
+    parameters.addParameter(STR16("In R"), nullptr, 0, 0.0, Flags::kIsReadOnly, kMeterInRId,
+                            kRootUnitId);
+    parameters.addParameter(STR16("Out L"), nullptr, 0, 0.0, Flags::kIsReadOnly, kMeterOutLId,
+                            kRootUnitId);
+    parameters.addParameter(STR16("Out R"), nullptr, 0, 0.0, Flags::kIsReadOnly, kMeterOutRId,
+                            kRootUnitId);
+}
+
+tresult PLUGIN_API VeltraneController::terminate()
+{
+    return EditControllerEx1::terminate();
+}
+
+//------------------------------------------------------------------------------
+tresult PLUGIN_API VeltraneController::notify(IMessage* message)
+{
+    if (!message)
+        return kInvalidArgument;
+    const char* id = message->getMessageID();
+    IAttributeList* attributes = message->getAttributes();
+    const void* data = nullptr;
+    uint32 size = 0;
+    if (id && attributes && std::strcmp(id, kControlMessageId) == 0 &&
+        attributes->getBinary(kControlValueChangedAttribute, data, size) == kResultOk)
+    {
+        int32 tag = 0;
+        float value = 0.0f;
+        if (data && size >= 8)
+        {
+            std::memcpy(&tag, data, 4);
+            std::memcpy(&value, static_cast<const char*>(data) + 4, 4);
+            for (const TagMapping& mapping : kXYPadTags)
+            {
+                if (mapping.tag != tag)
+                    continue;
+                const ParamValue normalized = clampNormalized(value);
+                setParamNormalized(mapping.id, normalized);
+                performEdit(mapping.id, normalized);
+            }
+        }
+        return kResultOk;
+    }
+    return EditControllerEx1::notify(message);
+}
+
+tresult PLUGIN_API VeltraneController::setComponentState(IBStream* state)
+{
+    ParameterRecord incoming{};
+    if (readRecord(incoming, state) != kResultOk)
+        return kResultFalse;
+    clampRecordValues(incoming);
+    for (ParamID id = 0; id < kNumRecordParams; ++id)
+        setParamNormalized(id, getRecordValue(incoming, id));
+    presetModified = false;
+    return kResultOk;
+}
+
+tresult PLUGIN_API VeltraneController::setState(IBStream* state)
+{
+    // Read into a temporary record so that a short stream changes nothing.
+    ParameterRecord incoming{};
+    if (readRecord(incoming, state) != kResultOk)
+        return kResultFalse;
+    clampRecordValues(incoming);
+    paramRecord = incoming;
+    // The SDK's own string reader looks one byte before its buffer for a name that
+    // starts with a line feed.
+    readPresetName(state, presetName, kPresetNameSize);
+    return kResultOk;
+}
+
+tresult PLUGIN_API VeltraneController::getState(IBStream* state)
+{
+    if (writeRecord(paramRecord, state) != kResultOk)
+        return kResultFalse;
+    IBStreamer streamer(state, kLittleEndian);
+    const auto expected = static_cast<TSize>(std::strlen(presetName) + 1);
+    return streamer.writeString8(presetName, true) == expected ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API VeltraneController::setParamNormalized(ParamID tag, ParamValue value)
+{
+    value = clampNormalized(value);
+    const tresult result = EditControllerEx1::setParamNormalized(tag, value);
+    setRecordValue(paramRecord, tag, value);
+    if (tag < kNumRecordParams)
+        presetModified = true;
+    if (tag == kLfoSyncId)
+    {
+        if (auto* rate = FCast<VeltraneLFORateParameter>(getParameterObject(kLfoRateId)))
+            rate->setSync(value > 0.5);
+    }
+    return result;
+}
+
+IPlugView* PLUGIN_API VeltraneController::createView(FIDString)
+{
+    return nullptr;
+}
+
+//------------------------------------------------------------------------------
+tresult PLUGIN_API VeltraneController::getParamStringByValue(ParamID tag, ParamValue valueNormalized,
+                                                             String128 string)
+{
+    if (!string)
+        return kInvalidArgument;
+    return EditControllerEx1::getParamStringByValue(tag, clampNormalized(valueNormalized), string);
+}
+
+tresult PLUGIN_API VeltraneController::getParamValueByString(ParamID tag, TChar* string,
+                                                             ParamValue& valueNormalized)
+{
+    if (!string)
+        return kInvalidArgument;
+    ParamValue value = 0.0;
+    const tresult result = EditControllerEx1::getParamValueByString(tag, string, value);
+    if (result == kResultTrue)
+        valueNormalized = clampNormalized(value);
+    return result;
+}
+
+ParamValue PLUGIN_API VeltraneController::normalizedParamToPlain(ParamID tag,
+                                                                 ParamValue valueNormalized)
+{
+    return EditControllerEx1::normalizedParamToPlain(tag, clampNormalized(valueNormalized));
+}
+
+ParamValue PLUGIN_API VeltraneController::plainParamToNormalized(ParamID tag, ParamValue plainValue)
+{
+    return clampNormalized(EditControllerEx1::plainParamToNormalized(tag, plainValue));
+}
+
+tresult PLUGIN_API VeltraneController::getMidiControllerAssignment(int32, int16, CtrlNumber,
+                                                                   ParamID&)
+{
+    return kResultFalse;
+}
+
+void VeltraneController::setPresetName(const char* name)
+{
+    if (!name)
+        return;
+    std::strncpy(presetName, name, kPresetNameSize - 1);
+    presetName[kPresetNameSize - 1] = 0;
+}
+
+} // namespace Vst
+} // namespace Steinberg
