@@ -19,9 +19,9 @@
 // Quirks kept on purpose: the normalized cutoff is written only by set_cutoff,
 // so a rate change keeps the old one until the next set_cutoff; S2 is written
 // and never read, S3 to S5 are only ever cleared.
-// Mended: the clamps also catch a NaN cutoff or resonance (NaN goes to the lower
-// bound); a NaN used to reach the float-to-int conversion of the table index and
-// read far outside the table.
+// NaN: the clamps are written so that a NaN cutoff or resonance lands on the
+// lower bound; a plain max/min lets it through to the float-to-int conversion
+// of the table index and a read far outside the table.
 #pragma once
 
 #include "qmsp_block.h"

@@ -13,16 +13,16 @@
 // The input drive is 2 + 0.75 res', so the small-signal DC gain is
 // (2 + 0.75 res') / (1 + fb), not 1: part of the ladder's sound.
 // Denormals: an offset of 1e-5 whose sign flips on every sample is added after
-// the clip. The original shares one offset between all ladders of the process;
-// here each ladder keeps its own, so instances on different audio threads never
-// touch a common cache line and one instance's output never depends on others.
+// the clip. Each ladder flips its own offset rather than one shared by the whole
+// process, so instances on different audio threads never touch a common cache
+// line and one instance's output never depends on what others run.
 //
 // qmsp_filter_moog_bandpass is the constant-0-dB-peak band-pass of the RBJ
 // cookbook with alpha = sin(w0) / ((r + 0.01) / 0.01), i.e. Q = 50 r + 0.5
 // (Q 3 at r = 0.05, Q 48 at r = 0.95). Single precision. Both output
 // histories are flushed to 0 when subnormal; the returned sample never is.
-// (Flushing only the older one, as the design first did, still lets the
-// ringing settle into a cycle of subnormal values that never ends.)
+// Flushing only the older history is not enough: a ringing high-Q band-pass
+// then settles into an endless cycle of subnormal outputs.
 // qmsp_filter_moog_bandpass_gain_comp scales the output by 1.4 r + 2.24.
 #pragma once
 

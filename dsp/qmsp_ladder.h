@@ -2,17 +2,17 @@
 //
 // The same "Moog VCF, variation 2" ladder as qmsp_filter_qm_moog: four one-pole
 // stages out = out (1 - f) + (0.3 in_prev + in), feedback fb from the last stage,
-// input drive 1 + (1 + 0.75 res'), clip at +-0.99 before the anti-denormal
+// input drive 2 + 0.75 res', clip at +-0.99 before the anti-denormal
 // offset, tuning f = 1.16 fc with fc = 2 cutoff T, where T is the period of
 // qmsp_globals when the coefficients are computed.
 //   kQmspFrequencyId  cutoff in Hz
 //   kQmspResonanceId  resonance, scaled by 0.1 * 4 into res' (the feedback)
 // Setters compare first and do nothing for an unchanged value (a NaN is always
 // a change).
-// Denormals: an offset of 1e-12 whose sign flips on every tick. The original
-// shares one offset between every ladder record of the process; here each
-// record carries its own, so no cache line is shared between audio threads and
-// a record's output never depends on what other records run.
+// Denormals: an offset of 1e-12 whose sign flips on every tick. Each record
+// carries its own rather than one shared by the whole process, so no cache line
+// is shared between audio threads and a record's output never depends on what
+// other records run.
 #pragma once
 
 #include "qmsp_kernel.h"

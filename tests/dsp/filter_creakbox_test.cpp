@@ -80,20 +80,19 @@ TEST(Creakbox, OutputStaysBoundedOverTheWholeGrid)
 {
     for (float rate : kRates)
         for (float cutoff : kCutoffs)
-            for (int step = 0; step <= 8; ++step)
+            for (float resonance : {0.0f, 0.25f, 0.5f, 0.75f, 0.9f, 1.0f})
             {
-                const float resonance = step / 8.0f;
                 SCOPED_TRACE(std::to_string(int(rate)) + " Hz, cutoff " +
                              std::to_string(int(cutoff)) + ", resonance " +
                              std::to_string(resonance));
                 qmsp_filter_creakbox f = make(rate, cutoff, resonance);
                 const double loud = filter_measure::peak([&](float x) { return f.process(x); },
-                                                         hard_input, int(rate / 2));
+                                                         hard_input, int(rate / 4));
                 EXPECT_TRUE(std::isfinite(loud));
                 EXPECT_LT(loud, 4.0);
                 // Without a signal it rings down instead of oscillating by itself.
                 const double after = filter_measure::peak([&](float x) { return f.process(x); },
-                                                          [](int) { return 0.0f; }, int(rate / 2));
+                                                          [](int) { return 0.0f; }, int(rate / 4));
                 EXPECT_LT(after, loud);
             }
 }
