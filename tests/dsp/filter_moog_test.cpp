@@ -28,13 +28,12 @@ std::string name(const LadderCase& c)
     return std::to_string(int(c.rate)) + " Hz, cutoff " + std::to_string(int(c.cutoff));
 }
 
-qmsp_filter_qm_moog make_ladder(const LadderCase& c, double scaled_resonance)
+// Tunes in place: a copy of a ladder starts again at the default rate.
+void tune(qmsp_filter_qm_moog& ladder, const LadderCase& c, double scaled_resonance)
 {
-    qmsp_filter_qm_moog ladder;
     ladder.set_sample_rate(c.rate);
     ladder.set_cutoff(c.cutoff);
     ladder.set_resonance(float(scaled_resonance / 0.4));
-    return ladder;
 }
 
 // Peak output over the last `window` samples of `n` samples of silence.
@@ -54,7 +53,8 @@ TEST(QmMoogLadder, SmallSignalDcGainFollowsTheDriveAndFeedback)
         for (double res : {0.0, 1.0, 2.5})
         {
             SCOPED_TRACE(name(c) + ", res' " + std::to_string(res));
-            qmsp_filter_qm_moog ladder = make_ladder(c, res);
+            qmsp_filter_qm_moog ladder;
+            tune(ladder, c, res);
             const double x = 0.05; // keeps the drive well inside the +-0.99 clip
             float y = 0.0f;
             for (int n = 0; n < int(40.0f * c.rate / c.cutoff) + 2000; ++n)
@@ -74,10 +74,12 @@ TEST(QmMoogLadder, SelfOscillationStartsAndStopsAtTheLoopGainOfOne)
             ladder_reference::critical_scaled_resonance(ladder_reference::tuning(c.cutoff, c.rate));
         const int n = int(3.0f * c.rate);
 
-        qmsp_filter_qm_moog below = make_ladder(c, 0.97 * critical);
+        qmsp_filter_qm_moog below;
+        tune(below, c, 0.97 * critical);
         EXPECT_LT(silent_peak(below, n, 2000), 1e-6);
 
-        qmsp_filter_qm_moog above = make_ladder(c, 1.03 * critical);
+        qmsp_filter_qm_moog above;
+        tune(above, c, 1.03 * critical);
         const double oscillation = silent_peak(above, n, 2000);
         EXPECT_GT(oscillation, 0.01);
         EXPECT_LT(oscillation, 1.0);
@@ -100,6 +102,27 @@ TEST(QmMoogLadder, FullResonanceOscillatesAt2kHz)
     ladder.set_resonance(3.9f / 0.4f);
     ladder.reset();
     EXPECT_LT(silent_peak(ladder, 3 * 44100, 2000), 1e-6);
+}
+
+// The +-1e-5 offset flips every sample, so it sits at Nyquist, where the four
+// poles leave little of it: a few 1e-12 at 2 kHz, about 1e-6 at 20 kHz.
+TEST(QmMoogLadder, SilenceCarriesOnlyTheFilteredOffset)
+{
+    struct Case
+    {
+        float cutoff;
+        double peak;
+    };
+    constexpr Case cases[] = {{2000.0f, 8e-12}, {20000.0f, 1.3e-6}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.cutoff);
+        qmsp_filter_qm_moog ladder;
+        ladder.set_cutoff(c.cutoff);
+        const double peak = silent_peak(ladder, 20000, 2000);
+        EXPECT_GT(peak, 0.7 * c.peak);
+        EXPECT_LT(peak, 1.3 * c.peak);
+    }
 }
 
 TEST(QmMoogLadder, FullScaleInputIsClippedBeforeTheStages)
