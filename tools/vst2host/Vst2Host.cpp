@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <dlfcn.h>
+#include <utility>
 
 using namespace vst2;
 
@@ -42,19 +43,32 @@ std::unique_ptr<Vst2Plugin> Vst2Plugin::load(const std::string& path, std::strin
 
     // Older plug-ins export the entry under the name main only.
     for (const char* name : {"VSTPluginMain", "main"})
-    {
         if (void* symbol = dlsym(plugin->library_, name))
         {
             plugin->entryName_ = name;
-            loadingPlugin = plugin.get();
-            auto entry = reinterpret_cast<VstPluginMainProc>(symbol);
-            plugin->effect_ = entry(&Vst2Plugin::hostCallback);
-            loadingPlugin = nullptr;
-            break;
+            return start(std::move(plugin), reinterpret_cast<VstPluginMainProc>(symbol), error);
         }
-    }
-    if (plugin->entryName_.empty())
-        return fail("no VSTPluginMain or main entry");
+    return fail("no VSTPluginMain or main entry");
+}
+
+std::unique_ptr<Vst2Plugin> Vst2Plugin::open(VstPluginMainProc entry, std::string* error)
+{
+    std::unique_ptr<Vst2Plugin> plugin(new Vst2Plugin());
+    plugin->entryName_ = "linked entry";
+    return start(std::move(plugin), entry, error);
+}
+
+std::unique_ptr<Vst2Plugin> Vst2Plugin::start(std::unique_ptr<Vst2Plugin> plugin,
+                                              VstPluginMainProc entry, std::string* error)
+{
+    auto fail = [error](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return std::unique_ptr<Vst2Plugin>();
+    };
+    loadingPlugin = plugin.get();
+    plugin->effect_ = entry(&Vst2Plugin::hostCallback);
+    loadingPlugin = nullptr;
     if (!plugin->effect_)
         return fail("the entry returned no effect");
     if (plugin->effect_->magic != kEffectMagic)

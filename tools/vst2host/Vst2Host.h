@@ -56,6 +56,8 @@ public:
     /** Loads the shared object at path and opens its effect (VSTPluginMain, or main where
         only that is exported). Null, with a reason in error, when that fails. */
     static std::unique_ptr<Vst2Plugin> load(const std::string& path, std::string* error);
+    /** Opens the effect of an entry function linked into this program. */
+    static std::unique_ptr<Vst2Plugin> open(vst2::VstPluginMainProc entry, std::string* error);
     /** Suspends a resumed effect, closes it and unloads the shared object. */
     ~Vst2Plugin();
 
@@ -123,6 +125,8 @@ public:
 
 private:
     Vst2Plugin() = default;
+    static std::unique_ptr<Vst2Plugin> start(std::unique_ptr<Vst2Plugin> plugin,
+                                             vst2::VstPluginMainProc entry, std::string* error);
     BoundedText boundedString(vst2::VstInt32 opcode, int32_t index, size_t limit);
     static vst2::VstIntPtr hostCallback(vst2::AEffect* effect, vst2::VstInt32 opcode,
                                         vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr,

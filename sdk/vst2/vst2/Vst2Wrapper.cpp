@@ -96,7 +96,7 @@ public:
         effect_.setParameter = &WrappedEffect::setParameterProc;
         effect_.getParameter = &WrappedEffect::getParameterProc;
         copyString(programName_, "Default", kVstMaxProgNameLen);
-        hostContext_ = owned(new HostApplication());
+        hostContext_ = std::make_unique<HostApplication>();
     }
 
     bool initialise(IPluginFactory* factory, const TUID processorClassId);
@@ -190,7 +190,9 @@ private:
     AEffect effect_;
     audioMasterCallback audioMaster_;
     std::thread::id uiThread_;
-    IPtr<HostApplication> hostContext_;
+    // The SDK's host context does not count references: it lives as long as the effect.
+    std::unique_ptr<HostApplication> hostContext_;
+    IPtr<IPluginFactory> factory_;
 
     TUID processorClassId_ = {};
     IPtr<IComponent> component_;
@@ -242,6 +244,7 @@ bool WrappedEffect::initialise(IPluginFactory* factory, const TUID processorClas
 {
     if (!factory)
         return false;
+    factory_ = owned(factory);
     std::memcpy(processorClassId_, processorClassId, sizeof(TUID));
 
     // Identity from the factory's class description.
@@ -395,6 +398,7 @@ void WrappedEffect::close()
     if (component_)
         component_->terminate();
     component_ = nullptr;
+    factory_ = nullptr;
 }
 
 VstIntPtr WrappedEffect::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
@@ -782,10 +786,15 @@ bool WrappedEffect::setSpeakerArrangement(const VstSpeakerArrangement* in,
     if (wasActive)
         suspend();
     // A processor may keep parts of its current layout when asked for a smaller one;
-    // from the default stereo layout it then takes the request as it is.
+    // from the default stereo layout it then takes the request as it is. A request it
+    // refuses leaves the layout the host had.
+    const int32 previousInputs = numInputs_;
+    const int32 previousOutputs = numOutputs_;
     bool accepted = tryBusArrangement(inputs, outputs);
     if (!accepted && (numInputs_ != 2 || numOutputs_ != 2) && tryBusArrangement(2, 2))
         accepted = tryBusArrangement(inputs, outputs);
+    if (!accepted && (numInputs_ != previousInputs || numOutputs_ != previousOutputs))
+        tryBusArrangement(previousInputs, previousOutputs);
     if (wasActive)
         resume();
     return accepted;

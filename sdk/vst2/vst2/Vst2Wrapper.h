@@ -36,7 +36,9 @@ class Vst2Wrapper
 public:
     /** Makes the effect for the processor class processorClassId of factory, with the
         four-character uniqueId. Null when the class cannot be created or initialised.
-        The effect frees itself on effClose. */
+        The effect takes over the caller's reference to factory (GetPluginFactory hands
+        out a new one with every call) and releases it when it closes; it frees itself on
+        effClose. */
     static AEffect* create(Steinberg::IPluginFactory* factory,
                            const Steinberg::TUID processorClassId, VstInt32 uniqueId,
                            audioMasterCallback audioMaster);
