@@ -9,11 +9,12 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 class Effect : public AudioEffect
 {
-public:
+  public:
     Effect()
     {
         addAudioInput(u"Main In", SpeakerArr::kStereo);
@@ -27,7 +28,7 @@ public:
 
 class AudioEffectTest : public ::testing::Test
 {
-protected:
+  protected:
     void TearDown() override { effect->release(); }
     Effect* effect = new Effect;
 };
@@ -104,8 +105,13 @@ TEST_F(AudioEffectTest, SetBusArrangementsAppliesWhatFitsTheBuses)
         {"no buses at all", {}, {}, kResultTrue, S, M, S},
         {"more inputs than exist", {M, M, M}, {M}, kResultFalse, S, M, S},
         {"more outputs than exist", {M}, {M, M}, kResultFalse, S, M, S},
-        {"surround on stereo buses", {SpeakerArr::k51, S}, {SpeakerArr::k51}, kResultTrue,
-         SpeakerArr::k51, S, SpeakerArr::k51},
+        {"surround on stereo buses",
+         {SpeakerArr::k51, S},
+         {SpeakerArr::k51},
+         kResultTrue,
+         SpeakerArr::k51,
+         S,
+         SpeakerArr::k51},
     };
     for (const Case& c : cases)
     {
@@ -113,8 +119,8 @@ TEST_F(AudioEffectTest, SetBusArrangementsAppliesWhatFitsTheBuses)
         Effect* fresh = new Effect;
         auto ins = c.ins;
         auto outs = c.outs;
-        EXPECT_EQ(fresh->setBusArrangements(ins.data(), static_cast<int32>(ins.size()),
-                                            outs.data(), static_cast<int32>(outs.size())),
+        EXPECT_EQ(fresh->setBusArrangements(ins.data(), static_cast<int32>(ins.size()), outs.data(),
+                                            static_cast<int32>(outs.size())),
                   c.result);
         SpeakerArrangement arr = 0;
         ASSERT_EQ(fresh->getBusArrangement(kInput, 0, arr), kResultTrue);

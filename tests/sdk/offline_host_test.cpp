@@ -21,9 +21,13 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace offlinehost;
 
-namespace {
+namespace
+{
 
-std::string bundle(const std::string& name) { return TEST_BUNDLE_DIR "/" + name + ".vst3"; }
+std::string bundle(const std::string& name)
+{
+    return TEST_BUNDLE_DIR "/" + name + ".vst3";
+}
 
 // The test bundle's constants, from its source.
 constexpr ParamID kGainId = 0, kModeId = 1, kLevelId = 2;
@@ -35,7 +39,7 @@ const ClassId kControllerCid = {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60, 0x71,
 // A folder of its own for each test, removed afterwards.
 class TempFolder
 {
-public:
+  public:
     TempFolder()
     {
         char pattern[] = "/tmp/offline_host_test.XXXXXX";
@@ -66,7 +70,7 @@ Bytes littleEndianDouble(double value)
 
 class OfflineHostTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         module = PluginModule::load(bundle("TestGain"), error);
@@ -87,8 +91,7 @@ protected:
     void fillInput(int32 bus, float level)
     {
         for (int32 c = 0; c < inputs.channelCount(bus); ++c)
-            std::fill(inputs.channel(bus, c), inputs.channel(bus, c) + inputs.maxSamples(),
-                      level);
+            std::fill(inputs.channel(bus, c), inputs.channel(bus, c) + inputs.maxSamples(), level);
     }
 
     float out(int32 channel, int32 sample) { return outputs.channel(0, channel)[sample]; }
@@ -154,8 +157,8 @@ TEST(OfflineHostLoading, BadBundlesAreReportedNotFatal)
 
 TEST(OfflineHostLoading, TheModuleEntryCountsAndTheFactoryIsBuiltOncePerLife)
 {
-    void* library = dlopen(PluginModule::sharedObjectPath(bundle("TestGain")).c_str(),
-                           RTLD_LAZY | RTLD_LOCAL);
+    void* library =
+        dlopen(PluginModule::sharedObjectPath(bundle("TestGain")).c_str(), RTLD_LAZY | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto entry = reinterpret_cast<bool (*)(void*)>(dlsym(library, "ModuleEntry"));
     auto exit = reinterpret_cast<bool (*)()>(dlsym(library, "ModuleExit"));
@@ -442,7 +445,8 @@ TEST(ParameterChanges, QueuesKeepPointsInOffsetOrderAndReplaceEqualOffsets)
         ParamValue value;
         int32 index; // where addPoint puts it
     };
-    constexpr Point points[] = {{10, 0.1, 0}, {30, 0.3, 1}, {20, 0.2, 1}, {20, 0.25, 1}, {0, 0.0, 0}};
+    constexpr Point points[] = {
+        {10, 0.1, 0}, {30, 0.3, 1}, {20, 0.2, 1}, {20, 0.25, 1}, {0, 0.0, 0}};
     for (const Point& p : points)
     {
         SCOPED_TRACE(p.offset);
@@ -474,7 +478,8 @@ TEST(ParameterChanges, QueuesKeepPointsInOffsetOrderAndReplaceEqualOffsets)
     EXPECT_EQ(changes.getParameterData(2), nullptr);
     changes.clear();
     EXPECT_EQ(changes.getParameterCount(), 0);
-    EXPECT_EQ(changes.addParameterData(9, index)->getPointCount(), 0); // a reused queue starts empty
+    EXPECT_EQ(changes.addParameterData(9, index)->getPointCount(),
+              0); // a reused queue starts empty
 }
 
 } // namespace

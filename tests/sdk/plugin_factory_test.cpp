@@ -11,12 +11,13 @@
 
 using namespace Steinberg;
 
-namespace {
+namespace
+{
 
 // A minimal object that counts its living instances.
 class Counted : public FUnknown
 {
-public:
+  public:
     static int alive;
     Counted() { ++alive; }
     virtual ~Counted() { --alive; }
@@ -48,7 +49,7 @@ public:
         return new Counted;
     }
 
-private:
+  private:
     uint32 refs = 1;
 };
 int Counted::alive = 0;
@@ -60,7 +61,7 @@ const TUID kUnknown = INLINE_UID(0x01010101, 0x02020202, 0x03030303, 0x04040404)
 
 class PluginFactoryTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         Counted::alive = 0;
@@ -69,8 +70,8 @@ protected:
         PClassInfo2 second(kSecond, 1, "Component Controller Class", "Second", 0, "", "Other",
                            "2.0.0.0", "VST 3.5.0");
         PClassInfo first(kFirst, PClassInfo::kManyInstances, "Audio Module Class", "First");
-        PClassInfoW third(kThird, 3, "Audio Module Class", u"Third \u00e9", 1, "Fx|Delay",
-                          u"Wide", u"3.0", u"VST 3.7.2");
+        PClassInfoW third(kThird, 3, "Audio Module Class", u"Third \u00e9", 1, "Fx|Delay", u"Wide",
+                          u"3.0", u"VST 3.7.2");
         ASSERT_TRUE(factory->registerClass(&first, Counted::create, &created));
         ASSERT_TRUE(factory->registerClass(&second, Counted::create));
         ASSERT_TRUE(factory->registerClass(&third, Counted::create));

@@ -5,7 +5,8 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 void AudioBuffers::configure(const std::vector<int32>& channelsPerBus, int32 maxSamples)
 {

@@ -10,11 +10,12 @@
 
 #include <vector>
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 class AudioBuffers
 {
-public:
+  public:
     /** One bus per entry with that many channels, each maxSamples long, zeroed. */
     void configure(const std::vector<Steinberg::int32>& channelsPerBus,
                    Steinberg::int32 maxSamples);
@@ -33,7 +34,7 @@ public:
         return buses[static_cast<size_t>(index)];
     }
 
-private:
+  private:
     std::vector<std::vector<std::vector<float>>> samples; // bus, channel, sample
     std::vector<std::vector<float*>> pointers;
     std::vector<Steinberg::Vst::AudioBusBuffers> buses;

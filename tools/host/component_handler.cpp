@@ -3,7 +3,8 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 tresult PLUGIN_API ComponentHandler::beginEdit(ParamID id)
 {

@@ -14,11 +14,18 @@
 #include <mutex>
 #include <vector>
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 struct EditCall
 {
-    enum Kind { kBeginEdit, kPerformEdit, kEndEdit, kRestartComponent };
+    enum Kind
+    {
+        kBeginEdit,
+        kPerformEdit,
+        kEndEdit,
+        kRestartComponent
+    };
     Kind kind;
     Steinberg::Vst::ParamID id;       // not used by kRestartComponent
     Steinberg::Vst::ParamValue value; // kPerformEdit only
@@ -33,7 +40,7 @@ struct PendingEdit
 
 class ComponentHandler : public Steinberg::Vst::IComponentHandler
 {
-public:
+  public:
     ComponentHandler() = default;
     virtual ~ComponentHandler() = default;
 
@@ -45,7 +52,8 @@ public:
     Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) SMTG_OVERRIDE;
 
     //--- FUnknown: owned by the host, so the count never deletes the object
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid,
+                                                 void** obj) SMTG_OVERRIDE;
     Steinberg::uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return ++refCount; }
     Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE { return --refCount; }
 
@@ -57,7 +65,7 @@ public:
     /** Whether performEdit values are kept for the processor (default on). */
     void setForwardToProcessor(bool forward);
 
-private:
+  private:
     void record(const EditCall& call);
 
     mutable std::mutex mutex;

@@ -5,7 +5,8 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 void MessageLog::add(MessageRecord record)
 {

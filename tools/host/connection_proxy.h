@@ -14,11 +14,16 @@
 #include <string>
 #include <vector>
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 struct MessageRecord
 {
-    enum Direction { kToController, kToProcessor };
+    enum Direction
+    {
+        kToController,
+        kToProcessor
+    };
     Direction direction;
     std::string id;
     std::string text; // the "Text" attribute of a text message, else empty
@@ -26,19 +31,19 @@ struct MessageRecord
 
 class MessageLog
 {
-public:
+  public:
     void add(MessageRecord record);
     std::vector<MessageRecord> records() const;
     void clear();
 
-private:
+  private:
     mutable std::mutex mutex;
     std::vector<MessageRecord> list;
 };
 
 class ConnectionProxy : public Steinberg::Vst::IConnectionPoint
 {
-public:
+  public:
     ConnectionProxy(MessageRecord::Direction direction, std::shared_ptr<MessageLog> log);
     virtual ~ConnectionProxy() = default;
 
@@ -54,11 +59,12 @@ public:
     Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) SMTG_OVERRIDE;
 
     //--- FUnknown: owned by the host, so the count never deletes the object
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid,
+                                                 void** obj) SMTG_OVERRIDE;
     Steinberg::uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return ++refCount; }
     Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE { return --refCount; }
 
-private:
+  private:
     MessageRecord::Direction direction;
     std::shared_ptr<MessageLog> log;
     Steinberg::Vst::IConnectionPoint* source = nullptr;

@@ -3,7 +3,8 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 void EventList::addNoteOn(int32 sampleOffset, int16 pitch, float velocity, int16 channel)
 {
@@ -33,7 +34,10 @@ void EventList::addNoteOff(int32 sampleOffset, int16 pitch, float velocity, int1
     addEvent(e);
 }
 
-int32 PLUGIN_API EventList::getEventCount() { return static_cast<int32>(events.size()); }
+int32 PLUGIN_API EventList::getEventCount()
+{
+    return static_cast<int32>(events.size());
+}
 
 tresult PLUGIN_API EventList::getEvent(int32 index, Event& e)
 {

@@ -8,11 +8,12 @@
 #include <atomic>
 #include <vector>
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 class EventList : public Steinberg::Vst::IEventList
 {
-public:
+  public:
     EventList() { events.reserve(128); }
     virtual ~EventList() = default;
 
@@ -30,11 +31,12 @@ public:
     Steinberg::tresult PLUGIN_API addEvent(Steinberg::Vst::Event& e) SMTG_OVERRIDE;
 
     //--- FUnknown: owned by the host, so the count never deletes the object
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid,
+                                                 void** obj) SMTG_OVERRIDE;
     Steinberg::uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return ++refCount; }
     Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE { return --refCount; }
 
-private:
+  private:
     std::vector<Steinberg::Vst::Event> events;
     std::atomic<Steinberg::uint32> refCount{1};
 };

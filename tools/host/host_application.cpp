@@ -1,6 +1,7 @@
 #include "host_application.h"
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 Steinberg::tresult PLUGIN_API HostApplication::getName(Steinberg::Vst::String128 name)
 {
@@ -13,8 +14,7 @@ Steinberg::tresult PLUGIN_API HostApplication::getName(Steinberg::Vst::String128
     return Steinberg::kResultTrue;
 }
 
-Steinberg::tresult PLUGIN_API HostApplication::queryInterface(const Steinberg::TUID iid,
-                                                              void** obj)
+Steinberg::tresult PLUGIN_API HostApplication::queryInterface(const Steinberg::TUID iid, void** obj)
 {
     if (mPlugInterfaceSupport &&
         Steinberg::FUnknownPrivate::iidEqual(iid, Steinberg::Vst::IPlugInterfaceSupport::iid))

@@ -11,15 +11,17 @@
 
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 class HostApplication : public Steinberg::Vst::HostApplication
 {
-public:
+  public:
     static constexpr const char* kName = "Veltrane offline host";
 
     Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) SMTG_OVERRIDE;
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid,
+                                                 void** obj) SMTG_OVERRIDE;
 };
 
 } // namespace offlinehost

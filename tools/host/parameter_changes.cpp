@@ -3,14 +3,19 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace offlinehost {
+namespace offlinehost
+{
 
-namespace {
+namespace
+{
 constexpr size_t kReservedQueues = 64;
 constexpr size_t kReservedPoints = 64;
 } // namespace
 
-ParamValueQueue::ParamValueQueue(ParamID id) : paramId(id) { points.reserve(kReservedPoints); }
+ParamValueQueue::ParamValueQueue(ParamID id) : paramId(id)
+{
+    points.reserve(kReservedPoints);
+}
 
 void ParamValueQueue::reset(ParamID id)
 {
@@ -18,7 +23,10 @@ void ParamValueQueue::reset(ParamID id)
     points.clear();
 }
 
-int32 PLUGIN_API ParamValueQueue::getPointCount() { return static_cast<int32>(points.size()); }
+int32 PLUGIN_API ParamValueQueue::getPointCount()
+{
+    return static_cast<int32>(points.size());
+}
 
 tresult PLUGIN_API ParamValueQueue::getPoint(int32 index, int32& sampleOffset, ParamValue& value)
 {
@@ -66,7 +74,10 @@ ParameterChanges::ParameterChanges()
         queues.push_back(std::make_unique<ParamValueQueue>());
 }
 
-void ParameterChanges::clear() { usedQueues = 0; }
+void ParameterChanges::clear()
+{
+    usedQueues = 0;
+}
 
 void ParameterChanges::addChange(ParamID id, ParamValue value, int32 sampleOffset)
 {

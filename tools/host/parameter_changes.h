@@ -14,11 +14,12 @@
 #include <memory>
 #include <vector>
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 class ParamValueQueue : public Steinberg::Vst::IParamValueQueue
 {
-public:
+  public:
     explicit ParamValueQueue(Steinberg::Vst::ParamID id = 0);
     virtual ~ParamValueQueue() = default;
 
@@ -34,11 +35,12 @@ public:
                                            Steinberg::int32& index) SMTG_OVERRIDE;
 
     //--- FUnknown: owned by its list, so the count never deletes the object
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid,
+                                                 void** obj) SMTG_OVERRIDE;
     Steinberg::uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return ++refCount; }
     Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE { return --refCount; }
 
-private:
+  private:
     struct Point
     {
         Steinberg::int32 sampleOffset;
@@ -51,7 +53,7 @@ private:
 
 class ParameterChanges : public Steinberg::Vst::IParameterChanges
 {
-public:
+  public:
     ParameterChanges();
     virtual ~ParameterChanges() = default;
 
@@ -69,15 +71,16 @@ public:
     Steinberg::int32 PLUGIN_API getParameterCount() SMTG_OVERRIDE { return usedQueues; }
     Steinberg::Vst::IParamValueQueue* PLUGIN_API getParameterData(Steinberg::int32 index)
         SMTG_OVERRIDE;
-    Steinberg::Vst::IParamValueQueue* PLUGIN_API addParameterData(
-        const Steinberg::Vst::ParamID& id, Steinberg::int32& index) SMTG_OVERRIDE;
+    Steinberg::Vst::IParamValueQueue* PLUGIN_API
+    addParameterData(const Steinberg::Vst::ParamID& id, Steinberg::int32& index) SMTG_OVERRIDE;
 
     //--- FUnknown: owned by the host, so the count never deletes the object
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid,
+                                                 void** obj) SMTG_OVERRIDE;
     Steinberg::uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return ++refCount; }
     Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE { return --refCount; }
 
-private:
+  private:
     std::vector<std::unique_ptr<ParamValueQueue>> queues;
     Steinberg::int32 usedQueues = 0;
     std::atomic<Steinberg::uint32> refCount{1};

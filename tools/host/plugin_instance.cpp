@@ -2,9 +2,9 @@
 
 #include "text_conversion.h"
 
-#include "public.sdk/source/vst/vstpresetfile.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "public.sdk/source/vst/vstpresetfile.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -13,9 +13,11 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace offlinehost {
+namespace offlinehost
+{
 
-namespace {
+namespace
+{
 
 bool isValidClassId(const ClassId& cid)
 {
@@ -125,8 +127,7 @@ std::unique_ptr<PluginInstance> PluginInstance::create(std::shared_ptr<PluginMod
     else
     {
         object = nullptr;
-        if (self.componentPtr->queryInterface(IEditController::iid, &object) == kResultOk &&
-            object)
+        if (self.componentPtr->queryInterface(IEditController::iid, &object) == kResultOk && object)
         {
             self.controllerPtr = static_cast<IEditController*>(object);
             self.controllerIsComponent = true;
@@ -142,10 +143,10 @@ std::unique_ptr<PluginInstance> PluginInstance::create(std::shared_ptr<PluginMod
             FUnknownPtr<IConnectionPoint> controllerPoint(self.controllerPtr);
             if (processorPoint && controllerPoint)
             {
-                self.toController = std::make_unique<ConnectionProxy>(
-                    MessageRecord::kToController, self.messageLog);
-                self.toProcessor = std::make_unique<ConnectionProxy>(
-                    MessageRecord::kToProcessor, self.messageLog);
+                self.toController = std::make_unique<ConnectionProxy>(MessageRecord::kToController,
+                                                                      self.messageLog);
+                self.toProcessor =
+                    std::make_unique<ConnectionProxy>(MessageRecord::kToProcessor, self.messageLog);
                 self.toController->link(processorPoint, controllerPoint);
                 self.toProcessor->link(controllerPoint, processorPoint);
             }
@@ -176,7 +177,10 @@ std::unique_ptr<PluginInstance> PluginInstance::create(std::shared_ptr<PluginMod
     return instance;
 }
 
-PluginInstance::~PluginInstance() { release(); }
+PluginInstance::~PluginInstance()
+{
+    release();
+}
 
 void PluginInstance::release()
 {
@@ -204,7 +208,7 @@ void PluginInstance::release()
     componentPtr = nullptr;
     toController.reset();
     toProcessor.reset();
-    host.reset(); // after terminate: the plug-in no longer holds it
+    host.reset();   // after terminate: the plug-in no longer holds it
     module.reset(); // last: the library may go away with it
 }
 
@@ -251,10 +255,9 @@ tresult PluginInstance::activateBus(MediaType type, BusDirection dir, int32 inde
 tresult PluginInstance::setBusArrangements(std::vector<SpeakerArrangement> inputs,
                                            std::vector<SpeakerArrangement> outputs)
 {
-    return processorPtr->setBusArrangements(inputs.empty() ? nullptr : inputs.data(),
-                                            static_cast<int32>(inputs.size()),
-                                            outputs.empty() ? nullptr : outputs.data(),
-                                            static_cast<int32>(outputs.size()));
+    return processorPtr->setBusArrangements(
+        inputs.empty() ? nullptr : inputs.data(), static_cast<int32>(inputs.size()),
+        outputs.empty() ? nullptr : outputs.data(), static_cast<int32>(outputs.size()));
 }
 
 std::vector<SpeakerArrangement> PluginInstance::busArrangements(BusDirection dir) const
@@ -378,7 +381,10 @@ tresult PluginInstance::process(AudioBusBuffers* inputs, int32 numInputs, AudioB
     return result;
 }
 
-tresult PluginInstance::processRaw(ProcessData& data) { return processorPtr->process(data); }
+tresult PluginInstance::processRaw(ProcessData& data)
+{
+    return processorPtr->process(data);
+}
 
 void PluginInstance::forwardOutputParameters()
 {

@@ -39,7 +39,8 @@
 #include <string>
 #include <vector>
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 struct ParameterDescription
 {
@@ -55,11 +56,10 @@ struct ParameterDescription
 
 class PluginInstance
 {
-public:
+  public:
     /** Creates the processor of class processorClass and its controller. */
-    static std::unique_ptr<PluginInstance> create(std::shared_ptr<PluginModule> module,
-                                                  const ClassId& processorClass,
-                                                  std::string& error);
+    static std::unique_ptr<PluginInstance>
+    create(std::shared_ptr<PluginModule> module, const ClassId& processorClass, std::string& error);
     /** The same for the module's first audio-effect class. */
     static std::unique_ptr<PluginInstance> create(std::shared_ptr<PluginModule> module,
                                                   std::string& error);
@@ -90,14 +90,13 @@ public:
                               Steinberg::Vst::BusDirection dir) const;
     bool busInfo(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
                  Steinberg::int32 index, Steinberg::Vst::BusInfo& info) const;
-    Steinberg::tresult activateBus(Steinberg::Vst::MediaType type,
-                                   Steinberg::Vst::BusDirection dir, Steinberg::int32 index,
-                                   bool state);
+    Steinberg::tresult activateBus(Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
+                                   Steinberg::int32 index, bool state);
     Steinberg::tresult setBusArrangements(std::vector<Steinberg::Vst::SpeakerArrangement> inputs,
                                           std::vector<Steinberg::Vst::SpeakerArrangement> outputs);
     /** The arrangement of every audio bus of a direction, as getBusArrangement reports it. */
-    std::vector<Steinberg::Vst::SpeakerArrangement> busArrangements(
-        Steinberg::Vst::BusDirection dir) const;
+    std::vector<Steinberg::Vst::SpeakerArrangement>
+    busArrangements(Steinberg::Vst::BusDirection dir) const;
     /** Channel counts per audio bus of a direction, from the reported arrangements. */
     std::vector<Steinberg::int32> channelCounts(Steinberg::Vst::BusDirection dir) const;
     /** Sizes both buffer sets for the current arrangements and the set-up block size. */
@@ -164,7 +163,7 @@ public:
     //--- the editor: the controller's view of that name (may be null)
     Steinberg::IPtr<Steinberg::IPlugView> createView(const char* name = "editor");
 
-private:
+  private:
     PluginInstance() = default;
     void release();
     void forwardOutputParameters();

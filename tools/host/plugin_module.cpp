@@ -10,9 +10,11 @@
 
 using namespace Steinberg;
 
-namespace offlinehost {
+namespace offlinehost
+{
 
-namespace {
+namespace
+{
 
 #if defined(__x86_64__)
 constexpr const char* kArchitectureFolder = "x86_64-linux";
@@ -29,13 +31,17 @@ using ModuleExitFunction = bool (*)();
 
 bool isDirectory(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool isFile(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -175,10 +181,8 @@ std::shared_ptr<PluginModule> PluginModule::load(const std::string& path, std::s
         return nullptr;
     }
 
-    auto getFactory =
-        reinterpret_cast<GetFactoryProc>(dlsym(module->library, "GetPluginFactory"));
-    auto moduleEntry =
-        reinterpret_cast<ModuleEntryFunction>(dlsym(module->library, "ModuleEntry"));
+    auto getFactory = reinterpret_cast<GetFactoryProc>(dlsym(module->library, "GetPluginFactory"));
+    auto moduleEntry = reinterpret_cast<ModuleEntryFunction>(dlsym(module->library, "ModuleEntry"));
     if (!getFactory)
     {
         error = "the shared object does not export GetPluginFactory";
@@ -208,7 +212,10 @@ std::shared_ptr<PluginModule> PluginModule::load(const std::string& path, std::s
     return module;
 }
 
-PluginModule::~PluginModule() { unload(); }
+PluginModule::~PluginModule()
+{
+    unload();
+}
 
 void PluginModule::unload()
 {

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 using ClassId = std::array<uint8_t, 16>;
 
@@ -39,7 +40,7 @@ std::string classIdToString(const ClassId& cid);
 
 class PluginModule
 {
-public:
+  public:
     /** Loads the bundle (or a shared object given directly); null with a reason on failure. */
     static std::shared_ptr<PluginModule> load(const std::string& path, std::string& error);
 
@@ -59,7 +60,7 @@ public:
     const ClassDescription* findClass(const std::string& category, int index = 0) const;
     const ClassDescription* findClassByName(const std::string& name) const;
 
-private:
+  private:
     PluginModule() = default;
     void unload();
 

@@ -6,9 +6,13 @@
 
 using namespace Steinberg;
 
-namespace offlinehost {
+namespace offlinehost
+{
 
-IPtr<MemoryStream> makeWriteStream() { return owned(new MemoryStream()); }
+IPtr<MemoryStream> makeWriteStream()
+{
+    return owned(new MemoryStream());
+}
 
 IPtr<MemoryStream> makeReadStream(const Bytes& bytes)
 {

@@ -5,14 +5,15 @@
 // written whole; a failed write removes nothing but the temporary file it made.
 #pragma once
 
-#include "public.sdk/source/common/memorystream.h"
 #include "pluginterfaces/base/smartpointer.h"
+#include "public.sdk/source/common/memorystream.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 using Bytes = std::vector<uint8_t>;
 

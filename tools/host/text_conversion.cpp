@@ -1,6 +1,7 @@
 #include "text_conversion.h"
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 std::string toUtf8(const Steinberg::char16* text, size_t maxUnits)
 {

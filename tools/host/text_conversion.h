@@ -7,7 +7,8 @@
 
 #include <string>
 
-namespace offlinehost {
+namespace offlinehost
+{
 
 /** UTF-16 text up to its terminator or maxUnits code units, as UTF-8. */
 std::string toUtf8(const Steinberg::char16* text, size_t maxUnits = 128);

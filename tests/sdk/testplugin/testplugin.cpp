@@ -9,15 +9,15 @@
 // A note-on event writes its pitch / 127 into the output sample at its offset, so
 // tests can see that events arrive with their sample offsets. setActive sends the
 // text message "TestGain active" / "TestGain inactive" to the controller.
-#include "public.sdk/source/main/pluginfactory.h"
-#include "public.sdk/source/vst/vstaudioeffect.h"
-#include "public.sdk/source/vst/vsteditcontroller.h"
 #include "base/source/fstreamer.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "public.sdk/source/main/pluginfactory.h"
+#include "public.sdk/source/vst/vstaudioeffect.h"
+#include "public.sdk/source/vst/vsteditcontroller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,16 +26,22 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 const FUID processorUID(0x1F2E3D4C, 0x5B6A7988, 0x97A6B5C4, 0xD3E2F101);
 const FUID controllerUID(0x0A1B2C3D, 0x4E5F6071, 0x8293A4B5, 0xC6D7E8F9);
 
-enum : ParamID { kGainId = 0, kModeId = 1, kLevelId = 2 };
+enum : ParamID
+{
+    kGainId = 0,
+    kModeId = 1,
+    kLevelId = 2
+};
 
 class TestProcessor : public AudioEffect
 {
-public:
+  public:
     TestProcessor() { setControllerClass(controllerUID); }
 
     tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE
@@ -51,8 +57,7 @@ public:
     }
 
     tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
-                                          SpeakerArrangement* outputs,
-                                          int32 numOuts) SMTG_OVERRIDE
+                                          SpeakerArrangement* outputs, int32 numOuts) SMTG_OVERRIDE
     {
         // Main buses follow the request when both are mono or both stereo.
         if (numIns < 1 || numOuts != 1 || inputs[0] != outputs[0])
@@ -96,8 +101,8 @@ public:
                 IParamValueQueue* queue = changes->getParameterData(i);
                 ParamValue value;
                 int32 offset;
-                if (!queue || queue->getPoint(queue->getPointCount() - 1, offset, value) !=
-                                  kResultOk)
+                if (!queue ||
+                    queue->getPoint(queue->getPointCount() - 1, offset, value) != kResultOk)
                     continue;
                 if (queue->getParameterId() == kGainId)
                     gain = value;
@@ -110,9 +115,10 @@ public:
 
         AudioBusBuffers& in = data.inputs[0];
         AudioBusBuffers& out = data.outputs[0];
-        const float factor = static_cast<float>(2.0 * gain * (mode > 0.25 && mode < 0.75 ? 0.5 : 1.0));
-        const bool side = data.numInputs > 1 && data.inputs[1].numChannels > 0 &&
-                          getAudioInput(1)->isActive();
+        const float factor =
+            static_cast<float>(2.0 * gain * (mode > 0.25 && mode < 0.75 ? 0.5 : 1.0));
+        const bool side =
+            data.numInputs > 1 && data.inputs[1].numChannels > 0 && getAudioInput(1)->isActive();
         float peak = 0.f;
         for (int32 c = 0; c < out.numChannels; ++c)
         {
@@ -156,7 +162,7 @@ public:
 
 class TestController : public EditController
 {
-public:
+  public:
     tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE
     {
         tresult result = EditController::initialize(context);
@@ -201,7 +207,7 @@ public:
         int32 written = 0;
         const int32 size = static_cast<int32>(std::strlen(name));
         return state->write(name, size, &written) == kResultOk && written == size ? kResultOk
-                                                                                : kResultFalse;
+                                                                                  : kResultFalse;
     }
 
     static FUnknown* create(void*) { return static_cast<IEditController*>(new TestController); }
@@ -211,8 +217,14 @@ public:
 
 } // namespace
 
-bool InitModule() { return true; }
-bool DeinitModule() { return true; }
+bool InitModule()
+{
+    return true;
+}
+bool DeinitModule()
+{
+    return true;
+}
 
 SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
 {
@@ -221,13 +233,13 @@ SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
         gPluginFactory->addRef();
         return gPluginFactory;
     }
-    static const PFactoryInfo factoryInfo("Test Maker", "https://example.org", "", PFactoryInfo::kUnicode);
+    static const PFactoryInfo factoryInfo("Test Maker", "https://example.org", "",
+                                          PFactoryInfo::kUnicode);
     gPluginFactory = new CPluginFactory(factoryInfo);
 
     static const PClassInfo2 processorClass(processorUID, PClassInfo::kManyInstances,
-                                            kVstAudioEffectClass, "Test Gain",
-                                            Vst::kDistributable, "Fx", "", "1.2.3.4",
-                                            "VST 3.5.0");
+                                            kVstAudioEffectClass, "Test Gain", Vst::kDistributable,
+                                            "Fx", "", "1.2.3.4", "VST 3.5.0");
     static const PClassInfo2 controllerClass(controllerUID, PClassInfo::kManyInstances,
                                              kVstComponentControllerClass, "Test Gain Controller",
                                              0, "", "", "1.2.3.4", "VST 3.5.0");

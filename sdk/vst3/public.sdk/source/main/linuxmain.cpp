@@ -9,32 +9,34 @@ void* moduleHandle = nullptr;
 extern bool InitModule();
 extern bool DeinitModule();
 
-namespace {
+namespace
+{
 int entryCount = 0;
 }
 
-extern "C" {
-
-SMTG_EXPORT_SYMBOL bool ModuleEntry(void* sharedLibraryHandle)
+extern "C"
 {
-    if (++entryCount == 1)
-    {
-        moduleHandle = sharedLibraryHandle;
-        return InitModule();
-    }
-    return true;
-}
 
-SMTG_EXPORT_SYMBOL bool ModuleExit()
-{
-    if (entryCount <= 0)
-        return false;
-    if (--entryCount == 0)
+    SMTG_EXPORT_SYMBOL bool ModuleEntry(void* sharedLibraryHandle)
     {
-        moduleHandle = nullptr;
-        return DeinitModule();
+        if (++entryCount == 1)
+        {
+            moduleHandle = sharedLibraryHandle;
+            return InitModule();
+        }
+        return true;
     }
-    return true;
-}
+
+    SMTG_EXPORT_SYMBOL bool ModuleExit()
+    {
+        if (entryCount <= 0)
+            return false;
+        if (--entryCount == 0)
+        {
+            moduleHandle = nullptr;
+            return DeinitModule();
+        }
+        return true;
+    }
 
 } // extern "C"

@@ -4,11 +4,13 @@
 
 #include <cstring>
 
-namespace Steinberg {
+namespace Steinberg
+{
 
 CPluginFactory* gPluginFactory = nullptr;
 
-namespace {
+namespace
+{
 
 // UTF-16 to 8-bit for the ASCII texts class infos carry; anything outside
 // 7-bit ASCII becomes '?' rather than a broken byte sequence.
@@ -36,12 +38,10 @@ void toAscii(PClassInfo2& dest, const PClassInfoW& src)
 
 } // namespace
 
-CPluginFactory::CPluginFactory(const PFactoryInfo& info) : factoryInfo(info)
-{
-    FUNKNOWN_CTOR
-}
+CPluginFactory::CPluginFactory(const PFactoryInfo& info)
+    : factoryInfo(info){FUNKNOWN_CTOR}
 
-CPluginFactory::~CPluginFactory()
+      CPluginFactory::~CPluginFactory()
 {
     if (gPluginFactory == this)
         gPluginFactory = nullptr;
@@ -60,8 +60,7 @@ tresult PLUGIN_API CPluginFactory::queryInterface(const TUID _iid, void** obj)
     return kNoInterface;
 }
 
-bool CPluginFactory::registerClass(const PClassInfo* info, CreateFunction createFunc,
-                                   void* context)
+bool CPluginFactory::registerClass(const PClassInfo* info, CreateFunction createFunc, void* context)
 {
     if (!info || !createFunc)
         return false;
@@ -111,7 +110,10 @@ bool CPluginFactory::isClassRegistered(const FUID& cid)
     return false;
 }
 
-void CPluginFactory::removeAllClasses() { classes.clear(); }
+void CPluginFactory::removeAllClasses()
+{
+    classes.clear();
+}
 
 tresult PLUGIN_API CPluginFactory::getFactoryInfo(PFactoryInfo* info)
 {
@@ -121,7 +123,10 @@ tresult PLUGIN_API CPluginFactory::getFactoryInfo(PFactoryInfo* info)
     return kResultOk;
 }
 
-int32 PLUGIN_API CPluginFactory::countClasses() { return static_cast<int32>(classes.size()); }
+int32 PLUGIN_API CPluginFactory::countClasses()
+{
+    return static_cast<int32>(classes.size());
+}
 
 tresult PLUGIN_API CPluginFactory::getClassInfo(int32 index, PClassInfo* info)
 {

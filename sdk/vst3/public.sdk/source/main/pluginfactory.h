@@ -9,16 +9,17 @@
 // later GetPluginFactory builds a new one instead of returning a dead object.
 #pragma once
 
-#include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/base/funknown.h"
+#include "pluginterfaces/base/ipluginbase.h"
 
 #include <vector>
 
-namespace Steinberg {
+namespace Steinberg
+{
 
 class CPluginFactory : public IPluginFactory3
 {
-public:
+  public:
     using CreateFunction = FUnknown* (*)(void* context);
 
     explicit CPluginFactory(const PFactoryInfo& info);
@@ -45,7 +46,7 @@ public:
     tresult PLUGIN_API getClassInfoUnicode(int32 index, PClassInfoW* info) SMTG_OVERRIDE;
     tresult PLUGIN_API setHostContext(FUnknown* context) SMTG_OVERRIDE;
 
-protected:
+  protected:
     struct ClassEntry
     {
         PClassInfo2 info8;
