@@ -422,10 +422,11 @@ void CVeltraneEngine::process_buffers_side_chain(float** in, float** out, float*
 
 void CVeltraneEngine::get_meter_levels(float* inL, float* inR, float* outL, float* outR) const
 {
-    *inL = meterFollower[0].get_value() * kMeterScale;
-    *inR = meterFollower[1].get_value() * kMeterScale;
-    *outL = meterFollower[2].get_value() * kMeterScale;
-    *outR = meterFollower[3].get_value() * kMeterScale;
+    // The stored values, with the followers' small offset in them.
+    *inL = meterFollower[0].value * kMeterScale;
+    *inR = meterFollower[1].value * kMeterScale;
+    *outL = meterFollower[2].value * kMeterScale;
+    *outR = meterFollower[3].value * kMeterScale;
 }
 
 template <bool SideChain>

@@ -37,7 +37,7 @@
 #include "qmsp_filter_rbj.h"
 #include "qmsp_filterpod.h"
 #include "qmsp_saturator.h"
-#include "qmsp_smoother.h"
+#include "qmsp_lag.h"
 
 #include "pluginterfaces/vst/ivstevents.h"
 

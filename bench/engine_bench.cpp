@@ -1,0 +1,208 @@
+// Cost per sample frame of the engine at 44.1 kHz, block size 256, with LFO and
+// envelope modulation on: for every filter type (stereo to stereo, "Series"), for
+// every layout and routing ("4 pole LP"), for a block of silence that follows ten
+// seconds of silence after a signal (every type), and for the same four "4 pole LP"
+// filter objects called directly, retuned every 32 samples as the engine does.
+// The ratios the engine is held to are printed last.
+#include "CVeltraneEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kBlock = 256;
+constexpr int kRate = 44100;
+constexpr int kSignalLength = 8 * kRate / kBlock * kBlock; // whole blocks, about 8 s
+
+const char* const kTypeNames[CVeltraneEngine::kFilterTypeCount] = {
+    "2 pole LP", "3 pole LP", "4 pole LP", "2 pole HP", "4 pole HP", "4 pole BP", "2 pole notch",
+    "LP20",      "HP20",      "914 BP",    "'pod LP",   "VCA",       "-bypassed-"};
+const char* const kLayoutNames[3] = {"mono>mono", "mono>stereo", "stereo>stereo"};
+const char* const kRoutingNames[3] = {"Series", "Parallel", "Stereo"};
+
+// Music-like test signal: two partials and a slow level envelope, left and right apart.
+const std::vector<float>& test_signal(int channel)
+{
+    static const std::vector<std::vector<float>> signals = [] {
+        std::vector<std::vector<float>> s(2, std::vector<float>(kSignalLength));
+        for (int i = 0; i < kSignalLength; ++i)
+        {
+            const float level = 0.3f + 0.25f * std::sin(2.0f * 3.14159265f * 0.7f * i / kRate);
+            s[0][i] = level * (std::sin(0.031f * i) + 0.3f * std::sin(0.47f * i));
+            s[1][i] = level * (std::sin(0.027f * i) + 0.3f * std::sin(0.53f * i));
+        }
+        return s;
+    }();
+    return signals[channel];
+}
+
+void configure(CVeltraneEngine& engine, int type, int routing)
+{
+    const float values[18] = {0.45f,        0.5f, type / 12.0f, 0.9f, 0.85f, 0.55f,
+                              0.3f,         type / 12.0f, 0.2f,  0.8f, 0.02f, 0.0f,
+                              0.0f,         0.0f, 0.1f,         0.3f,  0.3f, routing * 0.5f};
+    for (int id = 0; id < 18; ++id)
+        engine.set_parameter_normalized(id, values[id]);
+}
+
+struct Bench
+{
+    int type = CVeltraneEngine::kLowPass4;
+    int layout = 2; // stereo to stereo
+    int routing = CVeltraneEngine::kSeries;
+    bool silence = false;
+};
+
+void run_engine(benchmark::State& state, Bench b)
+{
+    CVeltraneEngine engine;
+    configure(engine, b.type, b.routing);
+
+    const int inChannels = b.layout == 2 ? 2 : 1;
+    const int outChannels = b.layout == 0 ? 1 : 2;
+    std::vector<float> outL(kBlock), outR(kBlock), zeros(kBlock, 0.0f);
+    float* out[2] = {outL.data(), outR.data()};
+    auto process = [&](const float* l, const float* r) {
+        float* in[2] = {const_cast<float*>(l), const_cast<float*>(r)};
+        engine.process_buffers(in, out, inChannels, outChannels, kBlock, nullptr);
+    };
+
+    // One second of signal first; for the silence case ten seconds of silence after it.
+    int position = 0;
+    for (; position < kRate / kBlock * kBlock; position += kBlock)
+        process(test_signal(0).data() + position, test_signal(1).data() + position);
+    if (b.silence)
+        for (int i = 0; i < 10 * kRate / kBlock; ++i)
+            process(zeros.data(), zeros.data());
+
+    for (auto _ : state)
+    {
+        if (b.silence)
+        {
+            process(zeros.data(), zeros.data());
+        }
+        else
+        {
+            process(test_signal(0).data() + position, test_signal(1).data() + position);
+            position = position + kBlock < kSignalLength ? position + kBlock : 0;
+        }
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::DoNotOptimize(outR.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+// The four "4 pole LP" objects of a stereo "Series" engine, called directly in the
+// engine's order, with a new cutoff every 32 samples taken from a precomputed sweep.
+void run_direct_filters(benchmark::State& state)
+{
+    qmsp_filter_qm_moog filters[4];
+    std::vector<float> cutoffs(kSignalLength / 32);
+    for (size_t t = 0; t < cutoffs.size(); ++t)
+        cutoffs[t] = 2000.0f * std::pow(2.0f, 2.0f * std::sin(0.003f * t));
+    for (qmsp_filter_qm_moog& f : filters)
+    {
+        f.set_cutoff(cutoffs[0]);
+        f.set_resonance_normalized(0.5f);
+    }
+
+    std::vector<float> outL(kBlock), outR(kBlock);
+    int position = 0, counter = 0, tick = 0;
+    for (auto _ : state)
+    {
+        const float* inL = test_signal(0).data() + position;
+        const float* inR = test_signal(1).data() + position;
+        for (int i = 0; i < kBlock; ++i)
+        {
+            if (++counter == 32)
+            {
+                counter = 0;
+                tick = tick + 1 < (int)cutoffs.size() ? tick + 1 : 0;
+                for (qmsp_filter_qm_moog& f : filters)
+                    f.set_cutoff(cutoffs[tick]);
+            }
+            outL[i] = filters[2].process(filters[0].process(inL[i]));
+            outR[i] = filters[3].process(filters[1].process(inR[i]));
+        }
+        position = position + kBlock < kSignalLength ? position + kBlock : 0;
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::DoNotOptimize(outR.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock);
+}
+
+// Keeps every run's time per iteration for the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+std::string type_name(int type, bool silence)
+{
+    return std::string("engine/type:") + kTypeNames[type] + (silence ? "/silence" : "/signal");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+
+    for (int type = 0; type < CVeltraneEngine::kFilterTypeCount; ++type)
+        for (bool silence : {false, true})
+        {
+            Bench b;
+            b.type = type;
+            b.silence = silence;
+            benchmark::RegisterBenchmark(type_name(type, silence).c_str(), run_engine, b);
+        }
+    for (int layout = 0; layout < 3; ++layout)
+        for (int routing = 0; routing < 3; ++routing)
+        {
+            Bench b;
+            b.layout = layout;
+            b.routing = routing;
+            const std::string name = std::string("engine/4 pole LP/") + kLayoutNames[layout] +
+                                     "/" + kRoutingNames[routing];
+            benchmark::RegisterBenchmark(name.c_str(), run_engine, b);
+        }
+    benchmark::RegisterBenchmark("direct/4 x 4 pole LP", run_direct_filters);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    auto time = [&](const std::string& name) {
+        const auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    std::printf("\nRatios (target: engine/direct <= 1.3, silence/signal <= 1.2)\n");
+    const double direct = time("direct/4 x 4 pole LP");
+    const double series = time("engine/4 pole LP/stereo>stereo/Series");
+    if (direct > 0.0 && series > 0.0)
+        std::printf("  engine stereo Series 4 pole LP / direct filters: %.3f\n", series / direct);
+    for (int type = 0; type < CVeltraneEngine::kFilterTypeCount; ++type)
+    {
+        const double signal = time(type_name(type, false));
+        const double silence = time(type_name(type, true));
+        if (signal > 0.0 && silence > 0.0)
+            std::printf("  silence after signal / signal, %-13s %.3f\n", kTypeNames[type],
+                        silence / signal);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
