@@ -429,6 +429,179 @@ void CVeltraneEngine::get_meter_levels(float* inL, float* inR, float* outL, floa
     *outR = meterFollower[3].value * kMeterScale;
 }
 
+// Filter runs: each loop calls one concrete class's process, so the compiler
+// inlines the step and keeps the state in registers for the run. __restrict tells
+// it that the sample buffers do not alias that state.
+namespace
+{
+template <class Filter>
+void run_one(qmsp_filter* f, float* __restrict buffer, int32_t count)
+{
+    Filter& filter = static_cast<Filter&>(*f);
+    for (int32_t j = 0; j < count; ++j)
+        buffer[j] = filter.Filter::process(buffer[j]);
+}
+
+// Left and right interleaved: two independent recursions overlap in the pipeline.
+template <class Filter>
+void run_pair(qmsp_filter* l, qmsp_filter* r, float* __restrict left, float* __restrict right,
+              int32_t count)
+{
+    Filter& a = static_cast<Filter&>(*l);
+    Filter& b = static_cast<Filter&>(*r);
+    for (int32_t j = 0; j < count; ++j)
+    {
+        left[j] = a.Filter::process(left[j]);
+        right[j] = b.Filter::process(right[j]);
+    }
+}
+
+template <class Filter, bool Series>
+void run_both(qmsp_filter* f1, qmsp_filter* f2, float* __restrict wet, float* __restrict dry,
+              int32_t count)
+{
+    Filter& a = static_cast<Filter&>(*f1);
+    Filter& b = static_cast<Filter&>(*f2);
+    for (int32_t j = 0; j < count; ++j)
+    {
+        if constexpr (Series)
+        {
+            wet[j] = b.Filter::process(a.Filter::process(wet[j]));
+        }
+        else
+        {
+            wet[j] = a.Filter::process(wet[j]);
+            dry[j] = b.Filter::process(dry[j]);
+        }
+    }
+}
+
+template <class Filter, bool Series>
+void run_all(qmsp_filter* const* f, float* __restrict wetL, float* __restrict wetR,
+             float* __restrict dryL, float* __restrict dryR, int32_t count)
+{
+    Filter& f1l = static_cast<Filter&>(*f[CVeltraneEngine::kF1L]);
+    Filter& f1r = static_cast<Filter&>(*f[CVeltraneEngine::kF1R]);
+    Filter& f2l = static_cast<Filter&>(*f[CVeltraneEngine::kF2L]);
+    Filter& f2r = static_cast<Filter&>(*f[CVeltraneEngine::kF2R]);
+    for (int32_t j = 0; j < count; ++j)
+    {
+        if constexpr (Series)
+        {
+            wetL[j] = f2l.Filter::process(f1l.Filter::process(wetL[j]));
+            wetR[j] = f2r.Filter::process(f1r.Filter::process(wetR[j]));
+        }
+        else
+        {
+            wetL[j] = f1l.Filter::process(wetL[j]);
+            dryL[j] = f2l.Filter::process(dryL[j]);
+            dryR[j] = f1r.Filter::process(dryR[j]);
+            wetR[j] = f2r.Filter::process(wetR[j]);
+        }
+    }
+}
+
+// Filters of classes the engine does not know go through the virtual process.
+void run_one_virtual(qmsp_filter* f, float* buffer, int32_t count)
+{
+    for (int32_t j = 0; j < count; ++j)
+        buffer[j] = f->process(buffer[j]);
+}
+
+void run_pair_virtual(qmsp_filter* l, qmsp_filter* r, float* left, float* right, int32_t count)
+{
+    for (int32_t j = 0; j < count; ++j)
+    {
+        left[j] = l->process(left[j]);
+        right[j] = r->process(right[j]);
+    }
+}
+
+// Two filters of different classes, sample by sample: the calls of one sample
+// overlap, which two separate runs would not allow.
+template <bool Series>
+void run_both_virtual(qmsp_filter* f1, qmsp_filter* f2, float* wet, float* dry, int32_t count)
+{
+    for (int32_t j = 0; j < count; ++j)
+    {
+        if constexpr (Series)
+        {
+            wet[j] = f2->process(f1->process(wet[j]));
+        }
+        else
+        {
+            wet[j] = f1->process(wet[j]);
+            dry[j] = f2->process(dry[j]);
+        }
+    }
+}
+
+struct TypeRuns
+{
+    void (*one)(qmsp_filter*, float*, int32_t);
+    void (*pair)(qmsp_filter*, qmsp_filter*, float*, float*, int32_t);
+    void (*both[2])(qmsp_filter*, qmsp_filter*, float*, float*, int32_t); // parallel, series
+    void (*all[2])(qmsp_filter* const*, float*, float*, float*, float*, int32_t);
+};
+
+template <class Filter>
+constexpr TypeRuns runs_of()
+{
+    return {&run_one<Filter>,
+            &run_pair<Filter>,
+            {&run_both<Filter, false>, &run_both<Filter, true>},
+            {&run_all<Filter, false>, &run_all<Filter, true>}};
+}
+
+// In FilterType order.
+constexpr TypeRuns kTypeRuns[CVeltraneEngine::kFilterTypeCount] = {
+    runs_of<qmsp_filter_rbj_low_pass>(), runs_of<qmsp_filter_creakbox>(),
+    runs_of<qmsp_filter_qm_moog>(),      runs_of<qmsp_filter_rbj_high_pass>(),
+    runs_of<qmsp_filter_4PHP>(),         runs_of<CVeltrane_filter_4PBPF>(),
+    runs_of<qmsp_filter_rbj_notch>(),    runs_of<qmsp_filter_ms20_lp>(),
+    runs_of<qmsp_filter_ms20_hp>(),      runs_of<CVeltrane_filter_914>(),
+    runs_of<qmsp_filterpod>(),           runs_of<CVeltrane_filter_vca>(),
+    runs_of<qmsp_filter>(),
+};
+} // namespace
+
+int32_t CVeltraneEngine::type_of_instance(int32_t instance) const
+{
+    for (int32_t t = 0; t < kFilterTypeCount; ++t)
+        if (currentFilter[instance] == children[kInstanceCount * t + instance])
+            return t;
+    return -1;
+}
+
+CVeltraneEngine::FilterRuns CVeltraneEngine::filter_runs(bool series) const
+{
+    FilterRuns runs;
+    int32_t types[kInstanceCount];
+    for (int32_t i = 0; i < kInstanceCount; ++i)
+    {
+        types[i] = type_of_instance(i);
+        runs.one[i] = types[i] < 0 ? &run_one_virtual : kTypeRuns[types[i]].one;
+    }
+    for (int32_t k = 0; k < 2; ++k)
+    {
+        const int32_t t = types[2 * k];
+        runs.pair[k] = t >= 0 && t == types[2 * k + 1] ? kTypeRuns[t].pair : &run_pair_virtual;
+    }
+    const int32_t t = types[kF1L];
+    const bool oneType = t >= 0 && types[kF1R] == t && types[kF2L] == t && types[kF2R] == t;
+    if (oneType)
+    {
+        runs.both = kTypeRuns[t].both[series];
+        runs.all = kTypeRuns[t].all[series];
+    }
+    else
+    {
+        runs.both = series ? &run_both_virtual<true> : &run_both_virtual<false>;
+        runs.all = nullptr;
+    }
+    return runs;
+}
+
 template <bool SideChain>
 void CVeltraneEngine::process_block_of(float** in, float** out, float** key, int32_t inChannels,
                                        int32_t outChannels, int32_t numSamples,
@@ -438,8 +611,8 @@ void CVeltraneEngine::process_block_of(float** in, float** out, float** key, int
     if (numSamples <= 0)
         return;
 
-    // Layout and routing are chosen once per block, outside the sample loop. Other
-    // channel counts have no path: nothing is read or written for them.
+    // Layout, routing and the filters' runs are chosen once per block, outside the
+    // sample loop. Other channel counts have no path: nothing is read or written.
     Layout layout;
     if (inChannels == 1 && outChannels == 1)
         layout = kMonoToMono;
@@ -450,13 +623,14 @@ void CVeltraneEngine::process_block_of(float** in, float** out, float** key, int
     else
         return;
     const RunFunction run = run_function<SideChain>(layout);
+    const FilterRuns runs = filter_runs(routing == kSeries);
 
     for (int32_t i = 0; i < numSamples;)
     {
         handle_note_events(events, i);
         control_tick();
         const int32_t count = samples_without_events(numSamples - i);
-        (this->*run)(in, out, key, i, count);
+        (this->*run)(in, out, key, i, count, runs);
         i += count;
     }
 }
@@ -464,7 +638,7 @@ void CVeltraneEngine::process_block_of(float** in, float** out, float** key, int
 template <bool SideChain>
 CVeltraneEngine::RunFunction CVeltraneEngine::run_function(Layout layout) const
 {
-    static constexpr RunFunction runs[3][3] = {
+    static constexpr RunFunction functions[3][3] = {
         {&CVeltraneEngine::process_run<kMonoToMono, kSeries, SideChain>,
          &CVeltraneEngine::process_run<kMonoToMono, kParallel, SideChain>,
          &CVeltraneEngine::process_run<kMonoToMono, kStereo, SideChain>},
@@ -475,102 +649,137 @@ CVeltraneEngine::RunFunction CVeltraneEngine::run_function(Layout layout) const
          &CVeltraneEngine::process_run<kStereoToStereo, kParallel, SideChain>,
          &CVeltraneEngine::process_run<kStereoToStereo, kStereo, SideChain>},
     };
-    return runs[layout][routing];
+    return functions[layout][routing];
 }
 
-// One run of samples between two control ticks or note-ons: the per-sample path.
+// One run of samples between two control ticks or note-ons (at most a control
+// period). Every filter sees the same sample sequence as when called sample by
+// sample; only the order of calls between different filters changes.
 template <CVeltraneEngine::Layout L, int32_t R, bool SideChain>
 void CVeltraneEngine::process_run(float** in, float** out, float** key, int32_t start,
-                                  int32_t count)
+                                  int32_t count, const FilterRuns& runs)
 {
-    [[maybe_unused]] qmsp_filter* const f1l = currentFilter[kF1L];
-    [[maybe_unused]] qmsp_filter* const f1r = currentFilter[kF1R];
-    [[maybe_unused]] qmsp_filter* const f2l = currentFilter[kF2L];
-    [[maybe_unused]] qmsp_filter* const f2r = currentFilter[kF2R];
+    constexpr bool kStereoIn = L == kStereoToStereo;
+    constexpr bool kStereoOut = L != kMonoToMono;
+    // Whether the right output has its own signal, rather than a copy of the left.
+    constexpr bool kRightPath = kStereoIn || R == kStereo;
+
+    // wet: the saturated input, then the filters' output; dry: the plain input.
+    float wetL[kControlInterval], dryL[kControlInterval];
+    [[maybe_unused]] float wetR[kControlInterval], dryR[kControlInterval];
+
     const float drive1 = saturator[0].drive, makeup1 = saturator[0].makeup_gain;
     [[maybe_unused]] const float drive2 = saturator[1].drive;
     [[maybe_unused]] const float makeup2 = saturator[1].makeup_gain;
-
     float sumInL = levelSum[0], sumInR = levelSum[1];
     float sumOutL = levelSum[2], sumOutR = levelSum[3];
     float keySum = envelopeKey;
 
+    // 1. Inputs: level sums, dry and saturated copies. All of the run is read
+    // before anything is written, so the buffers may be processed in place.
     const float* inL = in[0] + start;
-    const float* inR = L == kStereoToStereo ? in[1] + start : nullptr;
-    float* outL = out[0] + start;
-    float* outR = L == kMonoToMono ? nullptr : out[1] + start;
-    [[maybe_unused]] const float* keyIn = SideChain ? key[0] + start : nullptr;
-
     for (int32_t j = 0; j < count; ++j)
     {
         const float x = audible(inL[j]);
-        const float xR = L == kStereoToStereo ? audible(inR[j]) : 0.0f;
         sumInL += std::fabs(x);
-
-        if constexpr (L == kMonoToStereo && R == kStereo)
+        dryL[j] = x;
+        wetL[j] = saturate(x, drive1, makeup1);
+    }
+    if constexpr (kStereoIn)
+    {
+        const float* inR = in[1] + start;
+        for (int32_t j = 0; j < count; ++j)
         {
-            // Filter 1 on the left, filter 2 on the right, both from the mono input.
-            const float yL = f1l->process(saturate(x, drive1, makeup1));
-            const float yR = f2r->process(saturate(x, drive2, makeup2));
-            outL[j] = yL;
-            outR[j] = yR;
-            sumOutL += std::fabs(yL);
+            const float x = audible(inR[j]);
             sumInR += std::fabs(x);
-            sumOutR += std::fabs(yR);
+            dryR[j] = x;
+            wetR[j] = saturate(x, drive2, makeup2);
         }
-        else
+    }
+    else if constexpr (L == kMonoToStereo && R == kStereo)
+    {
+        // Filter 2 on the right hears the mono input, which In R counts too.
+        for (int32_t j = 0; j < count; ++j)
         {
-            float y;
-            if constexpr (R == kSeries)
-            {
-                y = f2l->process(f1l->process(saturate(x, drive1, makeup1)));
-            }
-            else if constexpr (R == kParallel)
-            {
-                // Filter 2 hears the dry input.
-                const float a = f1l->process(saturate(x, drive1, makeup1));
-                const float b = f2l->process(x);
-                y = (a + b) * kParallelWeight;
-            }
-            else
-            {
-                y = f1l->process(saturate(x, drive1, makeup1));
-            }
-            outL[j] = y;
-            sumOutL += std::fabs(y);
-            if constexpr (L == kMonoToStereo)
-                outR[j] = y;
-
-            if constexpr (L == kStereoToStereo)
-            {
-                sumInR += std::fabs(xR);
-                float yR;
-                if constexpr (R == kSeries)
-                {
-                    yR = f2r->process(f1r->process(saturate(xR, drive2, makeup2)));
-                }
-                else if constexpr (R == kParallel)
-                {
-                    // The mirror of the left: filter 1 dry, filter 2 saturated.
-                    const float a = f1r->process(xR);
-                    const float b = f2r->process(saturate(xR, drive2, makeup2));
-                    yR = (a + b) * kParallelWeight;
-                }
-                else
-                {
-                    yR = f2r->process(saturate(xR, drive2, makeup2));
-                }
-                outR[j] = yR;
-                sumOutR += std::fabs(yR);
-            }
+            sumInR += std::fabs(dryL[j]);
+            wetR[j] = saturate(dryL[j], drive2, makeup2);
         }
-
-        if constexpr (SideChain)
+    }
+    if constexpr (SideChain)
+    {
+        const float* keyIn = key[0] + start;
+        for (int32_t j = 0; j < count; ++j)
             keySum += std::fabs(audible(keyIn[j]));
     }
 
-    if constexpr (L == kMonoToStereo && R != kStereo)
-        sumOutR = sumOutL; // both outputs carry the same signal
+    // 2. Filters.
+    qmsp_filter* const* const f = currentFilter;
+    if constexpr (R == kSeries || R == kParallel)
+    {
+        if constexpr (kStereoIn)
+        {
+            if (runs.all)
+            {
+                runs.all(f, wetL, wetR, dryL, dryR, count);
+            }
+            else if constexpr (R == kSeries)
+            {
+                runs.pair[0](f[kF1L], f[kF1R], wetL, wetR, count);
+                runs.pair[1](f[kF2L], f[kF2R], wetL, wetR, count);
+            }
+            else
+            {
+                // Filter 2 hears the dry input on the left; the right is the mirror.
+                runs.pair[0](f[kF1L], f[kF1R], wetL, dryR, count);
+                runs.pair[1](f[kF2L], f[kF2R], dryL, wetR, count);
+            }
+        }
+        else
+        {
+            runs.both(f[kF1L], f[kF2L], wetL, dryL, count);
+        }
+        if constexpr (R == kParallel)
+        {
+            for (int32_t j = 0; j < count; ++j)
+                wetL[j] = (wetL[j] + dryL[j]) * kParallelWeight;
+            if constexpr (kStereoIn)
+                for (int32_t j = 0; j < count; ++j)
+                    wetR[j] = (dryR[j] + wetR[j]) * kParallelWeight;
+        }
+    }
+    else
+    {
+        runs.one[kF1L](f[kF1L], wetL, count);
+        if constexpr (kStereoOut)
+            runs.one[kF2R](f[kF2R], wetR, count);
+    }
+
+    // 3. Outputs and their level sums.
+    float* outL = out[0] + start;
+    for (int32_t j = 0; j < count; ++j)
+    {
+        outL[j] = wetL[j];
+        sumOutL += std::fabs(wetL[j]);
+    }
+    if constexpr (kStereoOut)
+    {
+        float* outR = out[1] + start;
+        if constexpr (kRightPath)
+        {
+            for (int32_t j = 0; j < count; ++j)
+            {
+                outR[j] = wetR[j];
+                sumOutR += std::fabs(wetR[j]);
+            }
+        }
+        else
+        {
+            for (int32_t j = 0; j < count; ++j)
+                outR[j] = wetL[j];
+            sumOutR = sumOutL; // both outputs carry the same signal
+        }
+    }
+
     levelSum[0] = sumInL;
     levelSum[1] = sumInR;
     levelSum[2] = sumOutL;

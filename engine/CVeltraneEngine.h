@@ -37,7 +37,7 @@
 #include "qmsp_filter_rbj.h"
 #include "qmsp_filterpod.h"
 #include "qmsp_saturator.h"
-#include "qmsp_lag.h"
+#include "qmsp_smoother.h"
 
 #include "pluginterfaces/vst/ivstevents.h"
 
@@ -200,16 +200,43 @@ class CVeltraneEngine : public qmsp_block
         kMonoToStereo,
         kStereoToStereo,
     };
-    using RunFunction = void (CVeltraneEngine::*)(float**, float**, float**, int32_t, int32_t);
+
+    // The filters run over the samples between two control ticks: one indirect call
+    // per run instead of one virtual call per sample, so that a filter's state stays
+    // in registers. When both filters have one type, all their instances run in one
+    // loop, so that their recursions overlap as they do sample by sample.
+    using FilterRun = void (*)(qmsp_filter* f, float* buffer, int32_t count);
+    using PairRun = void (*)(qmsp_filter* l, qmsp_filter* r, float* left, float* right,
+                             int32_t count);
+    // Mono: filter 1 and filter 2 in series on wet, or filter 2 on dry in parallel.
+    using BothRun = void (*)(qmsp_filter* f1, qmsp_filter* f2, float* wet, float* dry,
+                             int32_t count);
+    // Stereo: the same on both channels; in parallel the right mirrors the left.
+    using AllRun = void (*)(qmsp_filter* const* f, float* wetL, float* wetR, float* dryL,
+                            float* dryR, int32_t count);
+    struct FilterRuns
+    {
+        FilterRun one[kInstanceCount];
+        PairRun pair[2]; // filter 1 (F1L, F1R), filter 2 (F2L, F2R)
+        BothRun both;    // for the routing of the block
+        AllRun all;      // null unless both filters have one type
+    };
+    using RunFunction = void (CVeltraneEngine::*)(float**, float**, float**, int32_t, int32_t,
+                                                  const FilterRuns&);
 
     template <bool SideChain>
     void process_block_of(float** in, float** out, float** key, int32_t inChannels,
                           int32_t outChannels, int32_t numSamples,
                           Steinberg::Vst::IEventList* events);
     template <Layout L, int32_t R, bool SideChain>
-    void process_run(float** in, float** out, float** key, int32_t start, int32_t count);
+    void process_run(float** in, float** out, float** key, int32_t start, int32_t count,
+                     const FilterRuns& runs);
     template <bool SideChain>
     RunFunction run_function(Layout layout) const;
+    // The runs for the current filters; the type is found from the objects, so a
+    // filter the engine does not own is run through its virtual process.
+    FilterRuns filter_runs(bool series) const;
+    int32_t type_of_instance(int32_t instance) const;
 
     template <class Filter>
     void add_children(int32_t type, Filter (&filters)[kInstanceCount]);

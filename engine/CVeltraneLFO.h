@@ -11,7 +11,7 @@
 // oscillator keeps its 44.1 kHz sample period whatever the host's rate.
 #pragma once
 
-#include "qmsp_wavetable.h"
+#include "qmsp_oscillator_wavetable.h"
 
 #include <cstdint>
 

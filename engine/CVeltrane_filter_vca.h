@@ -11,7 +11,7 @@
 #pragma once
 
 #include "qmsp_block.h"
-#include "qmsp_lag.h"
+#include "qmsp_smoother.h"
 
 class CVeltrane_filter_vca : public qmsp_filter
 {

@@ -101,6 +101,10 @@ inline int32_t output_channels(Layout layout)
 // only by the stereo layout, key only when not empty (the side-chain entry).
 struct Signals
 {
+    Signals(std::vector<float> l = {}, std::vector<float> r = {}, std::vector<float> k = {})
+        : left(std::move(l)), right(std::move(r)), key(std::move(k))
+    {
+    }
     std::vector<float> left, right, key;
 };
 struct Outputs

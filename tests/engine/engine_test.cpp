@@ -231,7 +231,7 @@ TEST_F(EngineTest, EveryRoutingInEveryLayoutRunsItsFiltersOnItsChannels)
         int32_t routing;
         double outL, outR; // expected outputs
         double inR;        // expected In R meter
-        const char* calls; // one frame's filter calls
+        const char* calls; // one sample's filter calls
     } kCases[] = {
         {Layout::kMonoToMono, E::kSeries, 10 * sL, 0.0, 0.0, "ac"},
         {Layout::kMonoToMono, E::kParallel, (2 * sL + 5 * kL) * 0.707, 0.0, 0.0, "ac"},
@@ -240,9 +240,9 @@ TEST_F(EngineTest, EveryRoutingInEveryLayoutRunsItsFiltersOnItsChannels)
         {Layout::kMonoToStereo, E::kParallel, (2 * sM + 5 * kL) * 0.707,
          (2 * sM + 5 * kL) * 0.707, 0.0, "ac"},
         {Layout::kMonoToStereo, E::kStereo, 2 * sM, 7 * sM, std::fabs(kL), "ad"},
-        {Layout::kStereoToStereo, E::kSeries, 10 * sL, 21 * sR, std::fabs(kR), "acbd"},
+        {Layout::kStereoToStereo, E::kSeries, 10 * sL, 21 * sR, std::fabs(kR), "abcd"},
         {Layout::kStereoToStereo, E::kParallel, (2 * sL + 5 * kL) * 0.707,
-         (3 * kR + 7 * sR) * 0.707, std::fabs(kR), "acbd"},
+         (3 * kR + 7 * sR) * 0.707, std::fabs(kR), "abcd"},
         {Layout::kStereoToStereo, E::kStereo, 2 * sL, 7 * sR, std::fabs(kR), "ad"},
     };
     for (const auto& c : kCases)
@@ -264,7 +264,9 @@ TEST_F(EngineTest, EveryRoutingInEveryLayoutRunsItsFiltersOnItsChannels)
             run_blocks(e, c.layout, {constant(640, (float)kL), constant(640, (float)kR)}, 64);
         EXPECT_NEAR(out.left.back(), c.outL, 1e-5 * std::fabs(c.outL));
         if (c.layout != Layout::kMonoToMono)
+        {
             EXPECT_NEAR(out.right.back(), c.outR, 1e-5 * std::fabs(c.outR));
+        }
 
         // Meters: the mean |level| of each sum; the mono layouts leave In R and Out R
         // empty, except where the right output carries a signal.
