@@ -54,28 +54,12 @@ std::unique_ptr<offlinehost::PluginInstance> makeInstance(const char* className)
     return instance;
 }
 
-void appendInt32(Bytes& bytes, int32_t value)
+void startProcessing(offlinehost::PluginInstance& instance, double sampleRate, int32_t blockSize,
+                     offlinehost::AudioBuffers& in, offlinehost::AudioBuffers& out)
 {
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
-}
-
-void appendInt64(Bytes& bytes, int64_t value)
-{
-    for (int i = 0; i < 8; ++i)
-        bytes.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
-}
-
-void appendDouble(Bytes& bytes, double value)
-{
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, 8);
-    appendInt64(bytes, static_cast<int64_t>(bits));
-}
-
-void appendText(Bytes& bytes, const std::string& text)
-{
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    EXPECT_EQ(instance.setupProcessing(sampleRate, blockSize), Steinberg::kResultOk);
+    EXPECT_EQ(instance.startProcessing(), Steinberg::kResultOk);
+    instance.prepareBuffers(in, out);
 }
 
 double doubleAt(const Bytes& bytes, size_t offset)
@@ -109,19 +93,7 @@ Bytes recordBytes(const std::vector<double>& values, int32_t header)
 
 Bytes presetFileBytes(const Bytes& controllerState, const offlinehost::ClassId& classId)
 {
-    const auto size = static_cast<int64_t>(controllerState.size());
-    Bytes file;
-    appendText(file, "VST3");
-    appendInt32(file, 1);
-    appendText(file, offlinehost::classIdToString(classId));
-    appendInt64(file, 48 + size);
-    file.insert(file.end(), controllerState.begin(), controllerState.end());
-    appendText(file, "List");
-    appendInt32(file, 1);
-    appendText(file, "Cont");
-    appendInt64(file, 48);
-    appendInt64(file, size);
-    return file;
+    return layout::presetFile(controllerState, offlinehost::classIdToString(classId));
 }
 
 bool writeFile(const std::string& path, const Bytes& bytes)

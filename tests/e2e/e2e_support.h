@@ -3,6 +3,7 @@
 #pragma once
 
 #include "offline_host.h"
+#include "preset_layout.h"
 
 #include <cstdint>
 #include <cstring>
@@ -24,15 +25,19 @@ std::string bundlePath();
 // controller, connected as a host connects them; fails the test on error.
 std::unique_ptr<offlinehost::PluginInstance> makeInstance(const char* className = "Veltrane");
 
+// setupProcessing and startProcessing (failing the test when they fail), and
+// buffers sized for the current buses and the block size.
+void startProcessing(offlinehost::PluginInstance& instance, double sampleRate, int32_t blockSize,
+                     offlinehost::AudioBuffers& in, offlinehost::AudioBuffers& out);
+
 // A fresh temporary folder (removed by the test's process when it ends is not
 // guaranteed; the folders are small and under the system's temporary folder).
 std::string makeTemporaryFolder();
 
-// Little-endian byte helpers.
-void appendInt32(Bytes& bytes, int32_t value);
-void appendInt64(Bytes& bytes, int64_t value);
-void appendDouble(Bytes& bytes, double value);
-void appendText(Bytes& bytes, const std::string& text);
+using layout::appendDouble;
+using layout::appendInt32;
+using layout::appendInt64;
+using layout::appendText;
 double doubleAt(const Bytes& bytes, size_t offset);
 
 // The processor state of a record given as the 19 values of ids 0 to 18 (header

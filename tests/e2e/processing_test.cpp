@@ -51,10 +51,8 @@ double rms(const std::vector<float>& samples)
 std::vector<float> render(PluginInstance& instance, const std::vector<std::pair<ParamID, double>>& values,
                           int32 blocks, int32 blockSize = 512, double hz = 2000.0)
 {
-    EXPECT_EQ(instance.setupProcessing(44100.0, blockSize), kResultOk);
-    EXPECT_EQ(instance.startProcessing(), kResultOk);
     AudioBuffers in, out;
-    instance.prepareBuffers(in, out);
+    e2e::startProcessing(instance, 44100.0, blockSize, in, out);
     for (const auto& [id, value] : values)
         instance.setParameter(id, value);
     std::vector<float> result;
@@ -254,10 +252,8 @@ TEST(Meters, LevelsArriveAsOutputPointsAtTheBlockEnd)
 {
     auto instance = e2e::makeInstance();
     ASSERT_TRUE(instance);
-    ASSERT_EQ(instance->setupProcessing(44100.0, 256), kResultOk);
-    ASSERT_EQ(instance->startProcessing(), kResultOk);
     AudioBuffers in, out;
-    instance->prepareBuffers(in, out);
+    e2e::startProcessing(*instance, 44100.0, 256, in, out);
     for (float amplitude : {0.5f, 1000.0f})
     {
         SCOPED_TRACE(amplitude);
@@ -290,10 +286,8 @@ TEST(Silence, AllChannelsSilentPassesSilenceWithoutMeters)
 {
     auto instance = e2e::makeInstance();
     ASSERT_TRUE(instance);
-    ASSERT_EQ(instance->setupProcessing(44100.0, 128), kResultOk);
-    ASSERT_EQ(instance->startProcessing(), kResultOk);
     AudioBuffers in, out;
-    instance->prepareBuffers(in, out);
+    e2e::startProcessing(*instance, 44100.0, 128, in, out);
     for (int32 ch = 0; ch < 2; ++ch)
         for (int32 i = 0; i < 128; ++i)
             out.channel(0, ch)[i] = 0.7f;
@@ -310,10 +304,8 @@ TEST(Silence, SomeChannelsSilentIsStillAudio)
 {
     auto instance = e2e::makeInstance();
     ASSERT_TRUE(instance);
-    ASSERT_EQ(instance->setupProcessing(44100.0, 128), kResultOk);
-    ASSERT_EQ(instance->startProcessing(), kResultOk);
     AudioBuffers in, out;
-    instance->prepareBuffers(in, out);
+    e2e::startProcessing(*instance, 44100.0, 128, in, out);
     fillSine(in, 0, 440.0, 0.5f, 0, 128);
     for (int32 i = 0; i < 128; ++i)
         in.channel(0, 1)[i] = 0.0f;
@@ -329,10 +321,8 @@ TEST(Silence, SilentMonoIntoStereoClearsBothOutputs)
     auto instance = e2e::makeInstance();
     ASSERT_TRUE(instance);
     ASSERT_EQ(instance->setBusArrangements({kMono}, {kStereo}), kResultOk);
-    ASSERT_EQ(instance->setupProcessing(44100.0, 64), kResultOk);
-    ASSERT_EQ(instance->startProcessing(), kResultOk);
     AudioBuffers in, out;
-    instance->prepareBuffers(in, out);
+    e2e::startProcessing(*instance, 44100.0, 64, in, out);
     for (int32 ch = 0; ch < 2; ++ch)
         for (int32 i = 0; i < 64; ++i)
             out.channel(0, ch)[i] = 0.3f;
@@ -377,10 +367,8 @@ TEST(SideChain, TheActiveAuxiliaryInputKeysTheEnvelope)
     auto renderWithKey = [&](bool active, float keyAmplitude) {
         auto instance = e2e::makeInstance("Veltrane Side-chain");
         EXPECT_EQ(instance->activateBus(kAudio, kInput, 1, active), kResultOk);
-        EXPECT_EQ(instance->setupProcessing(44100.0, 256), kResultOk);
-        EXPECT_EQ(instance->startProcessing(), kResultOk);
         AudioBuffers in, out;
-        instance->prepareBuffers(in, out);
+        e2e::startProcessing(*instance, 44100.0, 256, in, out);
         for (const auto& [id, value] : values)
             instance->setParameter(id, value);
         std::vector<float> result;

@@ -116,10 +116,8 @@ TEST_F(StateTest, ProcessorStateRoundTripsByteForByte)
 
 TEST_F(StateTest, ProcessorStateFollowsAutomation)
 {
-    instance->setupProcessing(44100.0, 256);
-    instance->startProcessing();
     offlinehost::AudioBuffers in, out;
-    instance->prepareBuffers(in, out);
+    e2e::startProcessing(*instance, 44100.0, 256, in, out);
     instance->setParameter(16, 0.3);
     instance->inputParameterChanges().addChange(18, 0.6); // the slot without a parameter
     ASSERT_EQ(instance->process(in, out, 256), kResultOk);
@@ -165,10 +163,8 @@ TEST_F(StateTest, ShortStreamsChangeNothing)
 TEST_F(StateTest, GarbageStreamsGiveANormalisedState)
 {
     std::mt19937 random(1234);
-    instance->setupProcessing(48000.0, 512);
-    instance->startProcessing();
     offlinehost::AudioBuffers in, out;
-    instance->prepareBuffers(in, out);
+    e2e::startProcessing(*instance, 48000.0, 512, in, out);
     for (int round = 0; round < 20; ++round)
     {
         Bytes garbage(172 + round * 7);

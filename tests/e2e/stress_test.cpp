@@ -41,10 +41,8 @@ std::vector<float> renderInBlocks(PluginInstance& instance, const std::vector<in
     int32 largest = 1;
     for (int32 s : sizes)
         largest = std::max(largest, s);
-    EXPECT_EQ(instance.setupProcessing(rate, largest), kResultOk);
-    EXPECT_EQ(instance.startProcessing(), kResultOk);
     AudioBuffers in, out;
-    instance.prepareBuffers(in, out);
+    e2e::startProcessing(instance, rate, largest, in, out);
     for (const auto& [id, value] : kBusySetting)
         instance.setParameter(id, value);
     std::vector<float> result;
@@ -155,10 +153,8 @@ TEST(Stress, FlushesApplyParametersWithoutAudio)
 {
     auto instance = e2e::makeInstance();
     ASSERT_TRUE(instance);
-    ASSERT_EQ(instance->setupProcessing(44100.0, 64), kResultOk);
-    ASSERT_EQ(instance->startProcessing(), kResultOk);
     AudioBuffers in, out;
-    instance->prepareBuffers(in, out);
+    e2e::startProcessing(*instance, 44100.0, 64, in, out);
 
     // No buses at all, and buses with no samples: parameters only, no meters.
     instance->inputParameterChanges().addChange(16, 0.25);
@@ -247,10 +243,8 @@ TEST(Stress, InputsAreNeverWritten)
         auto instance = e2e::makeInstance();
         ASSERT_TRUE(instance);
         ASSERT_EQ(instance->setBusArrangements({layout}, {SpeakerArr::kStereo}), kResultOk);
-        ASSERT_EQ(instance->setupProcessing(44100.0, 128), kResultOk);
-        ASSERT_EQ(instance->startProcessing(), kResultOk);
         AudioBuffers in, out;
-        instance->prepareBuffers(in, out);
+        e2e::startProcessing(*instance, 44100.0, 128, in, out);
         for (const auto& [id, value] : kBusySetting)
             instance->setParameter(id, value);
         for (int block = 0; block < 8; ++block)
@@ -270,10 +264,8 @@ TEST(Stress, OnlyTheLastOfManyPointsCounts)
 {
     auto instance = e2e::makeInstance();
     ASSERT_TRUE(instance);
-    ASSERT_EQ(instance->setupProcessing(44100.0, 256), kResultOk);
-    ASSERT_EQ(instance->startProcessing(), kResultOk);
     AudioBuffers in, out;
-    instance->prepareBuffers(in, out);
+    e2e::startProcessing(*instance, 44100.0, 256, in, out);
     auto& changes = instance->inputParameterChanges();
     for (int32 point = 0; point < 200; ++point)
         for (ParamID id : {0u, 12u, 16u, 17u, 19u, 1000u})

@@ -2,6 +2,8 @@
 // VST 3 preset container's layout, and the controller state's name reader.
 #include "plugin/VeltraneController.h"
 
+#include "../e2e/preset_layout.h"
+
 #include "public.sdk/source/common/memorystream.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
@@ -22,7 +24,7 @@ using namespace Steinberg::Vst;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using layout::Bytes;
 
 Bytes readFile(const std::string& path)
 {
@@ -36,15 +38,6 @@ void writeFile(const std::string& path, const Bytes& bytes)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
 }
 
-void append(Bytes& bytes, const void* data, size_t size)
-{
-    const auto* p = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), p, p + size);
-}
-void appendText(Bytes& bytes, const char* text) { append(bytes, text, std::strlen(text)); }
-void appendInt32(Bytes& bytes, int32 v) { append(bytes, &v, 4); } // the target is little-endian
-void appendInt64(Bytes& bytes, int64 v) { append(bytes, &v, 8); }
-
 std::string hexOf(const FUID& uid)
 {
     std::string hex;
@@ -57,22 +50,9 @@ std::string hexOf(const FUID& uid)
     return hex;
 }
 
-// The preset container holding one 'Cont' chunk, built from its published layout.
 Bytes presetFileOf(const Bytes& controllerState, const FUID& classId)
 {
-    const auto size = static_cast<int64>(controllerState.size());
-    Bytes file;
-    appendText(file, "VST3");
-    appendInt32(file, 1);
-    appendText(file, hexOf(classId).c_str());
-    appendInt64(file, 48 + size);
-    file.insert(file.end(), controllerState.begin(), controllerState.end());
-    appendText(file, "List");
-    appendInt32(file, 1);
-    appendText(file, "Cont");
-    appendInt64(file, 48);
-    appendInt64(file, size);
-    return file;
+    return layout::presetFile(controllerState, hexOf(classId));
 }
 
 struct EditRecorder : IComponentHandler
@@ -141,6 +121,7 @@ protected:
     }
 
     std::string folder;
+    EditRecorder handler; // outlives the controller's reference to it
     VeltraneController* controller = nullptr;
 };
 
@@ -177,7 +158,6 @@ TEST_F(PresetFileTest, LoadReportsEighteenEditTriplesInIdOrder)
     for (ParamID id = 0; id < kNumRecordParams; ++id)
         controller->setParamNormalized(id, 0.0);
 
-    EditRecorder handler;
     controller->setComponentHandler(&handler);
     ASSERT_TRUE(controller->loadPreset(path.c_str()));
     EXPECT_FALSE(controller->isPresetModified());
@@ -216,7 +196,6 @@ TEST_F(PresetFileTest, FilesThatAreNotOursChangeNothing)
         {"not a preset", Bytes(300, 0x5A)},
         {"empty", Bytes()},
     };
-    EditRecorder handler;
     controller->setComponentHandler(&handler);
     for (const Case& c : cases)
     {
@@ -244,7 +223,6 @@ TEST_F(PresetFileTest, LoadedValuesAreClampedToTheNormalisedRange)
     const std::string path = folder + "/wild.qmpf";
     writeFile(path, presetFileOf(state, VeltraneControllerUID));
 
-    EditRecorder handler;
     controller->setComponentHandler(&handler);
     ASSERT_TRUE(controller->loadPreset(path.c_str()));
     EXPECT_EQ(controller->getParamNormalized(kFrequency1Id), 1.0);
