@@ -18,6 +18,7 @@ namespace
 {
 constexpr int kBlock = 256;
 constexpr int kRate = 44100;
+constexpr int kRepetitions = 5;
 constexpr int kSignalLength = 8 * kRate / kBlock * kBlock; // whole blocks, about 8 s
 
 const char* const kTypeNames[CVeltraneEngine::kFilterTypeCount] = {
@@ -42,11 +43,13 @@ const std::vector<float>& test_signal(int channel)
     return signals[channel];
 }
 
+// Both modulations on, kept below the 20 kHz ceiling so that the cutoffs move (and
+// the filters recompute) on every tick, with signal as with silence.
 void configure(CVeltraneEngine& engine, int type, int routing)
 {
-    const float values[18] = {0.45f,        0.5f, type / 12.0f, 0.9f, 0.85f, 0.55f,
-                              0.3f,         type / 12.0f, 0.2f,  0.8f, 0.02f, 0.0f,
-                              0.0f,         0.0f, 0.1f,         0.3f,  0.3f, routing * 0.5f};
+    const float values[18] = {0.45f, 0.5f, type / 12.0f, 0.7f, 0.6f,  0.55f, 0.3f,
+                              type / 12.0f, 0.3f, 0.6f, 0.02f, 0.0f, 0.0f,  0.0f,
+                              0.1f,  0.3f, 0.3f,          routing * 0.5f};
     for (int id = 0; id < 18; ++id)
         engine.set_parameter_normalized(id, values[id]);
 }
@@ -139,18 +142,31 @@ void run_direct_filters(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBlock);
 }
 
-// Keeps every run's time per iteration for the ratios at the end.
+// Keeps each benchmark's median time per iteration (or its only run's) for the
+// ratios at the end: the medians of a few repetitions resist a busy machine.
 class RatioReporter : public benchmark::ConsoleReporter
 {
   public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        {
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                singles[name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    double time(const std::string& name) const
+    {
+        if (const auto it = medians.find(name); it != medians.end())
+            return it->second;
+        const auto it = singles.find(name);
+        return it == singles.end() ? 0.0 : it->second;
+    }
+    std::map<std::string, double> medians, singles;
 };
 
 std::string type_name(int type, bool silence)
@@ -169,7 +185,8 @@ int main(int argc, char** argv)
             Bench b;
             b.type = type;
             b.silence = silence;
-            benchmark::RegisterBenchmark(type_name(type, silence).c_str(), run_engine, b);
+            benchmark::RegisterBenchmark(type_name(type, silence).c_str(), run_engine, b)
+                ->Repetitions(kRepetitions);
         }
     for (int layout = 0; layout < 3; ++layout)
         for (int routing = 0; routing < 3; ++routing)
@@ -179,17 +196,15 @@ int main(int argc, char** argv)
             b.routing = routing;
             const std::string name = std::string("engine/4 pole LP/") + kLayoutNames[layout] +
                                      "/" + kRoutingNames[routing];
-            benchmark::RegisterBenchmark(name.c_str(), run_engine, b);
+            benchmark::RegisterBenchmark(name.c_str(), run_engine, b)->Repetitions(kRepetitions);
         }
-    benchmark::RegisterBenchmark("direct/4 x 4 pole LP", run_direct_filters);
+    benchmark::RegisterBenchmark("direct/4 x 4 pole LP", run_direct_filters)
+        ->Repetitions(kRepetitions);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    auto time = [&](const std::string& name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
+    auto time = [&](const std::string& name) { return reporter.time(name); };
     std::printf("\nRatios (target: engine/direct <= 1.3, silence/signal <= 1.2)\n");
     const double direct = time("direct/4 x 4 pole LP");
     const double series = time("engine/4 pole LP/stereo>stereo/Series");

@@ -452,3 +452,44 @@ TEST_F(EngineTest, BlockSizeDoesNotChangeTheOutput)
             }
         }
 }
+
+// Through the engine at a settled cutoff, every filter type has the response of the
+// filter on its own: the engine adds no colouring (saturation 0 is within 1e-5 of
+// linear at this level).
+TEST_F(EngineTest, EachTypeRespondsThroughTheEngineAsOnItsOwn)
+{
+    constexpr int32_t kSettle = 22050, kMeasure = 11025;
+    CVeltraneEngine standalone; // its filters serve as unprocessed copies of each class
+    for (int32_t type = 0; type < E::kBypassed; ++type)
+        for (double hz : {250.0, 1000.0, 4000.0})
+        {
+            SCOPED_TRACE(testing::Message() << "type " << type << " at " << hz << " Hz");
+            CVeltraneEngine e;
+            set_neutral(e);
+            set_normalized(e, {{E::kType1Id, type / 12.0f}, {E::kResonance1Id, 0.3f}});
+            e.set_parameter(E::kFrequency1Id, 1000.0f);
+            qmsp_filter& own = *standalone.children[4 * type + (hz == 1000.0 ? 1 : 0) +
+                                                    (hz == 4000.0 ? 2 : 0)];
+            own.reset();
+            own.set_cutoff(1000.0f);
+            own.set_resonance_normalized(0.3f);
+
+            std::vector<float> x(kSettle + kMeasure);
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] = 0.1f * (float)std::sin(2.0 * M_PI * hz * i / 44100.0);
+            const Outputs out = run_blocks(e, Layout::kMonoToMono, {x}, 256);
+            double engineEnergy = 0.0, ownEnergy = 0.0;
+            for (size_t i = 0; i < x.size(); ++i)
+            {
+                const double y = own.process(x[i]);
+                if (i >= (size_t)kSettle)
+                {
+                    engineEnergy += (double)out.left[i] * out.left[i];
+                    ownEnergy += y * y;
+                }
+            }
+            // Levels 60 dB below the input (the notch's null) count as equal.
+            const double floor = 1e-6 * kMeasure * 0.1 * 0.1 / 2.0;
+            EXPECT_NEAR(10.0 * std::log10((engineEnergy + floor) / (ownEnergy + floor)), 0.0, 0.01);
+        }
+}
