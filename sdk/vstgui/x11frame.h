@@ -1,0 +1,51 @@
+// The frame's X11 window: a child of the host's window, painted through an off-screen
+// pixmap with cairo; its mouse events become the frame's, in frame coordinates.
+#pragma once
+
+#include "vstgui/platformframe.h"
+
+#include <X11/Xlib.h>
+#include <cairo.h>
+
+namespace VSTGUI {
+namespace X11 {
+
+class Connection;
+
+class X11Frame : public IPlatformFrame
+{
+public:
+    X11Frame (CFrame* frame, Connection* connection, ::Window parent, const CRect& size);
+    ~X11Frame () override;
+
+    void invalidRect (const CRect& rect) override;
+    void update () override;
+    bool setSize (const CRect& size) override;
+    bool getCurrentMouseLocation (CPoint& where) const override;
+    void* getWindowHandle () const override;
+
+    ::Window getWindow () const { return window; }
+    void handleEvent (XEvent& event);
+    // Draws the invalidated area into the pixmap and shows it.
+    void paint ();
+
+private:
+    void createBackBuffer ();
+    void destroyBackBuffer ();
+
+    CFrame* frame;
+    Connection* connection;
+    ::Display* display;
+    ::Window window {0};
+    Visual* visual {nullptr};
+    int depth {0};
+    Pixmap backBuffer {0};
+    cairo_surface_t* backSurface {nullptr};
+    GC gc {nullptr};
+    int width;
+    int height;
+    CRect invalid;
+};
+
+} // namespace X11
+} // namespace VSTGUI
