@@ -194,7 +194,22 @@ void CNewFileSelector::cancel ()
     if (!delegate)
         return;
     if (child > 0)
+    {
+        // Politely first; a dialog that does not end soon is killed.
         kill (child, SIGTERM);
+        for (int attempt = 0; attempt < 10; ++attempt)
+        {
+            int status = 0;
+            if (waitpid (child, &status, WNOHANG) != 0)
+            {
+                child = -1;
+                break;
+            }
+            usleep (10000);
+        }
+        if (child > 0)
+            kill (child, SIGKILL);
+    }
     finish (false);
 }
 
