@@ -92,11 +92,17 @@ TEST(Lag, RiseAndFallTimesChosenByDirection)
     EXPECT_NEAR(remaining_after(lag, 0.0f, 1.0f, 0.01f), inv_e, 2e-3);
     EXPECT_NEAR(remaining_after(lag, 1.0f, 0.0f, 0.3f), inv_e, 2e-3);
 
-    // A target equal to the value takes the fall factor.
+    // The direction is read from the target against the value: with a rise factor
+    // of 0 (jump) and a fall factor of 1 (hold), a lower target holds and a target
+    // one ulp above jumps. A target equal to the value stays put with either factor.
     lag.jump_to(0.5f);
     lag.rise_coefficient = 0.0f;
-    lag.process(0.5f);
+    lag.fall_coefficient = 1.0f;
+    lag.process(0.25f);
     EXPECT_EQ(lag.get_value(), 0.5f + kOffset);
+    const float above = std::nextafter(0.5f, 1.0f);
+    lag.process(above);
+    EXPECT_EQ(lag.get_value(), above + kOffset);
 }
 
 TEST(Lag, FastAttackSlowReleaseOnTheControlTick)
