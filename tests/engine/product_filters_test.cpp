@@ -81,38 +81,34 @@ TEST(VeltraneFilterVCA, ResonanceHasNoEffect)
     }
 }
 
-TEST(VeltraneFilter914, ScalesTheBandPassByBothCompensations)
+// The product's band-pass against the library's plain band-pass of the same tuning.
+template <class Filter, class PlainBandPass, size_t N>
+void expect_compensation(float hz, const GainCase (&cases)[N])
 {
-    constexpr GainCase kCases[] = {{0.0f, 4.112f}, {0.5f, 6.326f}, {1.0f, 15.351f}};
-    for (const GainCase& c : kCases)
+    for (const GainCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "resonance " << c.resonance);
-        CVeltrane_filter_914 filter;
-        qmsp_filter_moog_bandpass plain;
+        Filter filter;
+        PlainBandPass plain;
         for (qmsp_filter* f : {(qmsp_filter*)&filter, (qmsp_filter*)&plain})
         {
-            f->set_cutoff(1200.0f);
+            f->set_cutoff(hz);
             f->set_resonance_normalized(c.resonance);
         }
         expect_scaled_copy(filter, plain, c.peakGain);
     }
 }
 
+TEST(VeltraneFilter914, ScalesTheBandPassByBothCompensations)
+{
+    constexpr GainCase kCases[] = {{0.0f, 4.112f}, {0.5f, 6.326f}, {1.0f, 15.351f}};
+    expect_compensation<CVeltrane_filter_914, qmsp_filter_moog_bandpass>(1200.0f, kCases);
+}
+
 TEST(VeltraneFilter4PBPF, ScalesTheBandPassByBothCompensations)
 {
     constexpr GainCase kCases[] = {{0.0f, 1.24f}, {0.5f, 3.875f}, {1.0f, 7.907f}};
-    for (const GainCase& c : kCases)
-    {
-        SCOPED_TRACE(testing::Message() << "resonance " << c.resonance);
-        CVeltrane_filter_4PBPF filter;
-        qmsp_filter_rbj_band_pass plain;
-        for (qmsp_filter* f : {(qmsp_filter*)&filter, (qmsp_filter*)&plain})
-        {
-            f->set_cutoff(800.0f);
-            f->set_resonance_normalized(c.resonance);
-        }
-        expect_scaled_copy(filter, plain, c.peakGain);
-    }
+    expect_compensation<CVeltrane_filter_4PBPF, qmsp_filter_rbj_band_pass>(800.0f, kCases);
 }
 
 TEST(VeltraneFilter4PBPF, PeakGainAtTheCentreFrequency)
