@@ -43,7 +43,8 @@ TEST(Factory, OnlyTheEntryPointsAreExported)
     const std::string library = PluginModule::sharedObjectPath(e2e::bundlePath());
     EXPECT_NE(library.find("Veltrane.vst3/Contents/x86_64-linux/Veltrane.so"), std::string::npos);
     EXPECT_EQ(exportedSymbols(library),
-              (std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit"}));
+              (std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit",
+                                     "VSTPluginMain"}));
 }
 
 TEST(Factory, InformationAndClassesInRegistrationOrder)
