@@ -35,18 +35,6 @@ uint64 channelMask(int32 channels)
     return channels >= 64 ? ~uint64(0) : (uint64(1) << channels) - 1;
 }
 
-// A phase advance per control tick in [0, 1). The LFO phase is periodic in whole
-// cycles, so only the fraction matters; a host's absurd tempo must not leave the
-// engine wrapping an enormous phase one cycle at a time.
-double wrapCycles(double cycles)
-{
-    if (!std::isfinite(cycles))
-        return 0.0;
-    if (cycles >= 0.0 && cycles < 1.0)
-        return cycles;
-    return cycles - std::floor(cycles);
-}
-
 } // namespace
 
 //------------------------------------------------------------------------------
@@ -349,9 +337,9 @@ void Veltrane::applyMusicalTime(const ProcessContext* context)
     double phase = std::modf(cycles, &whole);
     if (phase < 0.0)
         phase = 1.0 - std::fabs(phase);
-    engine.syncPhase = std::isfinite(phase) ? phase : 0.0;
+    engine.syncPhase = phase;
     engine.syncPhaseIncrement =
-        wrapCycles(shapeRate * (quartersPerSample * syncFactor) * CVeltraneEngine::kControlInterval);
+        shapeRate * (quartersPerSample * syncFactor) * CVeltraneEngine::kControlInterval;
 }
 
 bool Veltrane::isValidBlock(const ProcessData& data) const

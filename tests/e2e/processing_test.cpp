@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -336,27 +337,38 @@ TEST(Silence, SilentMonoIntoStereoClearsBothOutputs)
 
 TEST(TempoSync, TheLfoFollowsTheHostsMusicalPosition)
 {
-    // Filter 1 a 4-pole low-pass at 2 kHz moved by a square LFO, synced to quarter
-    // notes; filter 2 bypassed. A whole cycle later the output is the same, half a
-    // cycle later it is not.
-    const std::vector<std::pair<ParamID, double>> values = {
-        {0, 0.5},  {2, 2.0 / 12.0}, {3, 1.0},         {7, 1.0},  {10, 0.45},
-        {11, 0.0}, {12, 4.0 / 11.0}, {13, 1.0},       {17, 0.0}, {16, 0.0}};
-    auto renderFrom = [&](double quarterNotes) {
-        auto instance = e2e::makeInstance();
-        instance->setTempo(120.0);
-        instance->setMusicalPosition(quarterNotes);
-        return render(*instance, values, 16);
+    // Filter 1 a 4-pole low-pass at 2 kHz moved by a square LFO synced to the note
+    // value of the LFO Rate; filter 2 bypassed. One cycle later in the song the
+    // output is the same, half a cycle later it is not.
+    struct Case
+    {
+        double rate;    // normalised LFO Rate
+        double quarters; // quarter notes per cycle of its note value
     };
-    const std::vector<float> atZero = renderFrom(0.0);
-    const std::vector<float> oneCycleLater = renderFrom(1.0);
-    const std::vector<float> halfACycleLater = renderFrom(0.5);
-    ASSERT_EQ(atZero.size(), oneCycleLater.size());
-    double largestDifference = 0.0;
-    for (size_t i = 0; i < atZero.size(); ++i)
-        largestDifference = std::max(largestDifference, double(std::fabs(atZero[i] - oneCycleLater[i])));
-    EXPECT_LT(largestDifference, 1e-4);
-    EXPECT_GT(std::fabs(rms(atZero) - rms(halfACycleLater)), 0.1 * rms(atZero));
+    constexpr Case cases[] = {{0.45, 1.0}, {0.0, 0.125}, {0.3, 0.5}, {0.8, 4.0}, {1.0, 8.0}};
+    auto largestDifference = [](const std::vector<float>& a, const std::vector<float>& b) {
+        double largest = 0.0;
+        for (size_t i = 0; i < a.size(); ++i)
+            largest = std::max(largest, double(std::fabs(a[i] - b[i])));
+        return largest;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rate);
+        const std::vector<std::pair<ParamID, double>> values = {
+            {0, 0.5},  {2, 2.0 / 12.0}, {3, 1.0},          {7, 1.0},  {10, c.rate},
+            {11, 0.0}, {12, 4.0 / 11.0}, {13, 1.0},        {17, 0.0}, {16, 0.0}};
+        auto renderFrom = [&](double quarterNotes) {
+            auto instance = e2e::makeInstance();
+            instance->setTempo(120.0);
+            instance->setMusicalPosition(quarterNotes);
+            return render(*instance, values, 16);
+        };
+        const double start = 0.25 * c.quarters;
+        const std::vector<float> reference = renderFrom(start);
+        EXPECT_LT(largestDifference(reference, renderFrom(start + c.quarters)), 1e-4);
+        EXPECT_GT(largestDifference(reference, renderFrom(start + 0.5 * c.quarters)), 0.01);
+    }
 }
 
 TEST(SideChain, TheActiveAuxiliaryInputKeysTheEnvelope)
@@ -386,4 +398,34 @@ TEST(SideChain, TheActiveAuxiliaryInputKeysTheEnvelope)
     EXPECT_GT(loudKey, 1.5 * quietKey);
     // While the host keeps the auxiliary input inactive, the key is not heard.
     EXPECT_EQ(renderWithKey(false, 1.0f), renderWithKey(false, 0.0f));
+}
+
+TEST(TempoSync, AbsurdMusicalTimeFromAHostKeepsTheLfoUsable)
+{
+    struct Case
+    {
+        const char* label;
+        double tempo;
+        double position;
+    };
+    const Case cases[] = {
+        {"huge tempo", 1e12, 3.0},
+        {"negative tempo", -300.0, 2.0},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(),
+         std::numeric_limits<double>::quiet_NaN()},
+        {"infinite position", 120.0, std::numeric_limits<double>::infinity()},
+        {"far position", 120.0, -1e300},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        auto instance = e2e::makeInstance();
+        ASSERT_TRUE(instance);
+        instance->setTempo(c.tempo);
+        instance->setMusicalPosition(c.position);
+        const std::vector<float> out = render(*instance, {{13, 1.0}, {3, 1.0}, {10, 0.0}}, 8);
+        for (float s : out)
+            ASSERT_TRUE(std::isfinite(s));
+        EXPECT_GT(rms(out), 0.0);
+    }
 }
