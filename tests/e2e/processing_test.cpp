@@ -144,6 +144,8 @@ TEST(Buses, AcceptedArrangementsAreReportedExactlyAsRequested)
         EXPECT_EQ(busName(*instance, kInput, 0), c.inName);
         EXPECT_EQ(busName(*instance, kOutput, 0), c.outName);
         BusInfo info{};
+        ASSERT_TRUE(instance->busInfo(kAudio, kInput, 0, info));
+        EXPECT_EQ(info.channelCount, SpeakerArr::getChannelCount(c.inputs[0]));
         ASSERT_TRUE(instance->busInfo(kAudio, kOutput, 0, info));
         EXPECT_EQ(info.channelCount, SpeakerArr::getChannelCount(c.outputs[0]));
     }
@@ -376,7 +378,13 @@ TEST(SideChain, TheActiveAuxiliaryInputKeysTheEnvelope)
     // Filter 1 a low-pass at 100 Hz opened by the envelope (+100 %), filter 2 bypassed.
     const std::vector<std::pair<ParamID, double>> values = {
         {0, 0.18}, {2, 2.0 / 12.0}, {3, 0.5}, {4, 1.0}, {7, 1.0}, {14, 0.0}, {15, 0.2}, {13, 0.0}};
-    auto renderWithKey = [&](bool active, float keyAmplitude) {
+    enum class Key
+    {
+        kIntact,
+        kNoChannels,
+        kNoBuffers
+    };
+    auto renderWithKey = [&](bool active, float keyAmplitude, Key key = Key::kIntact) {
         auto instance = e2e::makeInstance("Veltrane Side-chain");
         EXPECT_EQ(instance->activateBus(kAudio, kInput, 1, active), kResultOk);
         AudioBuffers in, out;
@@ -388,6 +396,10 @@ TEST(SideChain, TheActiveAuxiliaryInputKeysTheEnvelope)
         {
             fillSine(in, 0, 3000.0, 0.1f, block * 256, 256);
             fillSine(in, 1, 50.0, keyAmplitude, block * 256, 256);
+            if (key == Key::kNoChannels)
+                in.bus(1).numChannels = 0;
+            if (key == Key::kNoBuffers)
+                in.bus(1).channelBuffers32 = nullptr;
             EXPECT_EQ(instance->process(in, out, 256), kResultOk);
             result.insert(result.end(), out.channel(0, 0), out.channel(0, 0) + 256);
         }
@@ -397,7 +409,11 @@ TEST(SideChain, TheActiveAuxiliaryInputKeysTheEnvelope)
     const double quietKey = renderWithKey(true, 0.0f);
     EXPECT_GT(loudKey, 1.5 * quietKey);
     // While the host keeps the auxiliary input inactive, the key is not heard.
-    EXPECT_EQ(renderWithKey(false, 1.0f), renderWithKey(false, 0.0f));
+    const double unkeyed = renderWithKey(false, 1.0f);
+    EXPECT_EQ(unkeyed, renderWithKey(false, 0.0f));
+    // An active auxiliary bus that arrives without channels is no key either.
+    EXPECT_EQ(renderWithKey(true, 1.0f, Key::kNoChannels), unkeyed);
+    EXPECT_EQ(renderWithKey(true, 1.0f, Key::kNoBuffers), unkeyed);
 }
 
 TEST(TempoSync, AbsurdMusicalTimeFromAHostKeepsTheLfoUsable)

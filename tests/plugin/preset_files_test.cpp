@@ -277,6 +277,23 @@ TEST_F(PresetFileTest, ControllerStateCarriesTheNameCutTo29Characters)
     EXPECT_STREQ(controller->getPresetName(), "01234567890123456789012345678");
 }
 
+TEST_F(PresetFileTest, ModifiedMarkFollowsRecordValuesButNotMeters)
+{
+    EXPECT_FALSE(controller->isPresetModified());
+    controller->setParamNormalized(kMeterOutLId, 0.5);
+    EXPECT_FALSE(controller->isPresetModified());
+
+    MemoryStream state;
+    ASSERT_EQ(controller->getState(&state), kResultOk);
+    state.seek(0, IBStream::kIBSeekSet, nullptr);
+    controller->setParamNormalized(kSaturationId, 0.5);
+    ASSERT_EQ(controller->setComponentState(&state), kResultOk);
+    EXPECT_FALSE(controller->isPresetModified());
+
+    controller->setParamNormalized(kReservedId, 0.5); // no parameter object, still a record slot
+    EXPECT_TRUE(controller->isPresetModified());
+}
+
 TEST(PresetName, ReaderFollowsTheStoredRules)
 {
     struct Case
