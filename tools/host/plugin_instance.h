@@ -15,8 +15,12 @@
 // setParamNormalized, as a host passes meters on. Musical time moves on by each
 // processed block.
 //
-// One instance is used from one thread at a time, except that the state and
-// preset calls, like a host's main thread, may run while another thread processes.
+// Threads: process() and the queues belong to the processing thread. The state
+// calls may run on another thread while it processes, as a host's main thread
+// does; setProcessorState then also calls the controller, and so does process()
+// when it forwards output values, so a test that restores states during
+// processing switches the forwarding off (setForwardOutputParameters(false)).
+// Instances share nothing but their module: two instances may run on two threads.
 #pragma once
 
 #include "audio_buffers.h"
