@@ -7,8 +7,9 @@ namespace Vst {
 
 namespace {
 
-// The slot of id 0 to 18, or null.
-double* slotOf(ParameterRecord& record, ParamID id)
+// The slot of id 0 to 18, or null; for records and const records alike.
+template <typename Record>
+auto slotOf(Record& record, ParamID id) -> decltype(&record.filter1[0])
 {
     if (id <= kEnvAmount1Id)
         return &record.filter1[id];
@@ -29,7 +30,7 @@ void setRecordValue(ParameterRecord& record, ParamID id, ParamValue value)
 
 ParamValue getRecordValue(const ParameterRecord& record, ParamID id)
 {
-    const double* slot = slotOf(const_cast<ParameterRecord&>(record), id);
+    const double* slot = slotOf(record, id);
     return slot ? *slot : 0.0;
 }
 

@@ -342,14 +342,14 @@ void Veltrane::applyMusicalTime(const ProcessContext* context)
         shapeRate * (quartersPerSample * syncFactor) * CVeltraneEngine::kControlInterval;
 }
 
-bool Veltrane::isValidBlock(const ProcessData& data) const
+bool Veltrane::isValidBlock(const ProcessData& data)
 {
     if (data.numInputs < 1 || data.numOutputs < 1 || !data.inputs || !data.outputs)
         return false;
     if (data.symbolicSampleSize != kSample32)
         return false;
-    AudioBus* inBus = const_cast<Veltrane*>(this)->getAudioInput(0);
-    AudioBus* outBus = const_cast<Veltrane*>(this)->getAudioOutput(0);
+    AudioBus* inBus = getAudioInput(0);
+    AudioBus* outBus = getAudioOutput(0);
     if (!inBus || !outBus)
         return false;
     const AudioBusBuffers& in = data.inputs[0];
@@ -368,17 +368,18 @@ bool Veltrane::isValidBlock(const ProcessData& data) const
     return true;
 }
 
-void Veltrane::writeSilence(ProcessData& data) const
+void Veltrane::writeSilence(ProcessData& data)
 {
     if (!data.outputs || data.numSamples <= 0)
         return;
     // Never trust a channel count beyond what the bus has: the host's pointer
     // array is only known to be that long.
-    const int32 buses = std::min(data.numOutputs, static_cast<int32>(audioOutputs.size()));
-    for (int32 b = 0; b < buses; ++b)
+    for (int32 b = 0; b < data.numOutputs; ++b)
     {
+        const AudioBus* bus = getAudioOutput(b);
+        if (!bus)
+            break;
         AudioBusBuffers& out = data.outputs[b];
-        const auto* bus = static_cast<const AudioBus*>(audioOutputs[b].get());
         const int32 channels =
             std::min(out.numChannels, SpeakerArr::getChannelCount(bus->getArrangement()));
         if (channels <= 0)

@@ -52,8 +52,8 @@ protected:
     void takeRestoredState();
     void applyParameterChanges(IParameterChanges* changes);
     void applyMusicalTime(const ProcessContext* context);
-    bool isValidBlock(const ProcessData& data) const;
-    void writeSilence(ProcessData& data) const;
+    bool isValidBlock(const ProcessData& data);
+    void writeSilence(ProcessData& data);
     void passSilentBlock(ProcessData& data) const;
     virtual void runEngine(ProcessData& data);
     void writeMeters(ProcessData& data);
