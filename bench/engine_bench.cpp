@@ -62,6 +62,14 @@ struct Bench
     bool silence = false;
 };
 
+// Frames per second, and their inverse: the cost of one sample frame.
+void report_frames(benchmark::State& state)
+{
+    state.SetItemsProcessed(state.iterations() * kBlock);
+    state.counters["per_frame"] = benchmark::Counter(
+        double(state.iterations() * kBlock), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void run_engine(benchmark::State& state, Bench b)
 {
     CVeltraneEngine engine;
@@ -99,7 +107,7 @@ void run_engine(benchmark::State& state, Bench b)
         benchmark::DoNotOptimize(outR.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kBlock);
+    report_frames(state);
 }
 
 // The four "4 pole LP" objects of a stereo "Series" engine, called directly in the
@@ -139,7 +147,7 @@ void run_direct_filters(benchmark::State& state)
         benchmark::DoNotOptimize(outR.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kBlock);
+    report_frames(state);
 }
 
 // Keeps each benchmark's median time per iteration (or its only run's) for the

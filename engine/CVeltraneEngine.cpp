@@ -394,7 +394,13 @@ int32_t CVeltraneEngine::samples_without_events(int32_t remaining)
     // The samples after this one that neither tick nor take a note; their note and
     // tick steps only count down, so they are counted here in one go.
     int32_t quiet = remaining - 1;
-    const int32_t untilTick = kControlInterval - 1 - controlCounter;
+    int32_t untilTick = kControlInterval - 1 - controlCounter;
+    // A run never spans more than one control period (the runs' buffers hold one),
+    // and always moves on, even with a counter written out of step from outside.
+    if (untilTick < 0)
+        untilTick = 0;
+    else if (untilTick > kControlInterval - 1)
+        untilTick = kControlInterval - 1;
     if (untilTick < quiet)
         quiet = untilTick;
     // A negative countdown (a note-on with a negative offset) never comes due.
