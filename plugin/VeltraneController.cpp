@@ -215,7 +215,7 @@ tresult PLUGIN_API VeltraneController::setParamNormalized(ParamID tag, ParamValu
         presetModified = true;
     if (tag == kLfoSyncId)
     {
-        if (auto* rate = FCast<VeltraneLFORateParameter>(getParameterObject(kLfoRateId)))
+        if (auto* rate = dynamic_cast<VeltraneLFORateParameter*>(getParameterObject(kLfoRateId)))
             rate->setSync(value > 0.5);
     }
     return result;

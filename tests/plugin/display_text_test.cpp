@@ -133,3 +133,19 @@ TEST(DisplayText, SyncDivisionIndexIsTruncatedAndClamped)
     }
     EXPECT_EQ(syncDivisionIndex(kNaN), 0);
 }
+
+TEST(DisplayText, FrequencyParametersAreLogScaleParameters)
+{
+    const VeltraneFrequencyParameter frequency(STR16("Frequency 1"), 0);
+    const VeltraneLFORateParameter rate(STR16("LFO Rate"), 10);
+    for (const Parameter* parameter : {static_cast<const Parameter*>(&frequency),
+                                       static_cast<const Parameter*>(&rate)})
+    {
+        EXPECT_TRUE(parameter->isTypeOf("LogScaleParameter<T>"));
+        EXPECT_TRUE(parameter->isTypeOf("Parameter"));
+        EXPECT_TRUE(parameter->isTypeOf("FObject"));
+        EXPECT_FALSE(parameter->isTypeOf("Parameter", false));
+        EXPECT_EQ(parameter->getNormalized(), 0.5);
+        EXPECT_EQ(parameter->getInfo().defaultNormalizedValue, 0.0);
+    }
+}
