@@ -151,14 +151,58 @@ public:
     static FUnknown* create(void*) { return static_cast<IAudioProcessor*>(new FakeProcessor()); }
 };
 
-class FakeView : public CPluginView
+// Like a VSTGUI editor on Linux: it needs its frame's run loop and keeps a timer there
+// while it is attached.
+class FakeView : public CPluginView, public Linux::ITimerHandler
 {
 public:
     FakeView() : CPluginView(nullptr) { rect = ViewRect(0, 0, 320, 200); }
+
     tresult PLUGIN_API isPlatformTypeSupported(FIDString type) override
     {
         return std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultTrue : kResultFalse;
     }
+
+    tresult PLUGIN_API attached(void* parent, FIDString type) override
+    {
+        Linux::IRunLoop* loop = nullptr;
+        if (!plugFrame ||
+            plugFrame->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&loop)) !=
+                kResultOk ||
+            !loop)
+            return kResultFalse;
+        runLoop = owned(loop);
+        runLoop->registerTimer(this, 0);
+        probe().editorParent = parent;
+        return CPluginView::attached(parent, type);
+    }
+
+    tresult PLUGIN_API removed() override
+    {
+        if (runLoop)
+            runLoop->unregisterTimer(this);
+        runLoop = nullptr;
+        probe().editorParent = nullptr;
+        return CPluginView::removed();
+    }
+
+    void PLUGIN_API onTimer() override { ++probe().editorTimerTicks; }
+
+    tresult PLUGIN_API queryInterface(const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual(iid, Linux::ITimerHandler::iid))
+        {
+            addRef();
+            *obj = static_cast<Linux::ITimerHandler*>(this);
+            return kResultOk;
+        }
+        return CPluginView::queryInterface(iid, obj);
+    }
+    uint32 PLUGIN_API addRef() override { return FObject::addRef(); }
+    uint32 PLUGIN_API release() override { return FObject::release(); }
+
+private:
+    IPtr<Linux::IRunLoop> runLoop;
 };
 
 class FakeController;

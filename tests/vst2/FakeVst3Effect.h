@@ -46,6 +46,8 @@ struct Probe
     std::vector<std::thread::id> controllerThreads;
     std::vector<std::string> messagesReceived;
     bool controllerHasEditor = false;
+    void* editorParent = nullptr; // the window the editor is attached to
+    int editorTimerTicks = 0;     // the editor's timer, run by the frame's run loop
 };
 
 Probe& probe();

@@ -428,7 +428,17 @@ TEST_F(WrapperTest, EditorIsOfferedOnlyWhenTheControllerMakesOne)
     ASSERT_EQ(plugin->dispatch(vst2::effEditGetRect, 0, 0, &rect), 1);
     EXPECT_EQ(rect->right - rect->left, 320);
     EXPECT_EQ(rect->bottom - rect->top, 200);
-    EXPECT_EQ(plugin->dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(0x1234)), 1);
+    void* window = reinterpret_cast<void*>(0x1234);
+    EXPECT_EQ(plugin->dispatch(vst2::effEditOpen, 0, 0, window), 1);
+    EXPECT_EQ(probe().editorParent, window);
+    EXPECT_EQ(plugin->dispatch(vst2::effEditOpen, 0, 0, window), 0); // one editor at a time
+
+    // The host's idle calls drive the editor's timer, and only while it is open.
     plugin->editIdle();
+    plugin->editIdle();
+    EXPECT_EQ(probe().editorTimerTicks, 2);
     plugin->dispatch(vst2::effEditClose);
+    EXPECT_EQ(probe().editorParent, nullptr);
+    plugin->editIdle();
+    EXPECT_EQ(probe().editorTimerTicks, 2);
 }

@@ -1,6 +1,7 @@
 #include "Vst2Wrapper.h"
 
 #include "vst2/FixedProcessLists.h"
+#include "vst2/IdleRunLoop.h"
 #include "vst2/ParameterMailbox.h"
 #include "vst2/Vst2StateChunk.h"
 #include "vst2/Vst2Strings.h"
@@ -236,6 +237,7 @@ private:
     std::vector<uint8_t> chunk_;
 
     bool hasEditor_ = false;
+    IdleRunLoop runLoop_; // the editor's timers and descriptors, beaten by effEditIdle
     IPtr<IPlugView> view_;
     ERect editorRect_{};
 };
@@ -464,8 +466,10 @@ VstIntPtr WrappedEffect::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr val
         closeEditor();
         return 0;
     case effEditIdle:
-    case effIdle:
+        runLoop_.idle();
         return 0; // the mailbox was emptied above
+    case effIdle:
+        return 0;
     case effGetChunk:
         return getChunk(static_cast<void**>(ptr));
     case effSetChunk:
@@ -1109,6 +1113,11 @@ tresult PLUGIN_API WrappedEffect::queryInterface(const TUID iid, void** obj)
     if (FUnknownPrivate::iidEqual(iid, IPlugFrame::iid))
     {
         *obj = static_cast<IPlugFrame*>(this);
+        return kResultOk;
+    }
+    if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid))
+    {
+        *obj = static_cast<Linux::IRunLoop*>(&runLoop_);
         return kResultOk;
     }
     *obj = nullptr;

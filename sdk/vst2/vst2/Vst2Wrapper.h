@@ -19,7 +19,8 @@
 // - sample rate, block size and suspend / resume map to setupProcessing, setActive and
 //   setProcessing; speaker arrangements (mono or stereo) to setBusArrangements;
 // - chunks hold the processor and the controller state (Vst2StateChunk.h);
-// - the editor, when the controller makes one, through the controller's view.
+// - the editor, when the controller makes one, through the controller's view in the
+//   host's X11 window; the frame lends the view a run loop that effEditIdle drives.
 //
 // Nothing on the audio path (processReplacing, setParameter, getParameter) locks or
 // allocates: queues, event slots and buffers are reserved when the effect is made.
