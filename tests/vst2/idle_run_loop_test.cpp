@@ -60,8 +60,8 @@ TEST(IdleRunLoop, TimersRunWhenTheirIntervalHasPassedAtABeat)
         {1400, 3, 6}, // a long pause runs a timer once, without catching up
         {1449, 3, 7}, {1450, 4, 8},
     };
+    Handler slow, fast; // outlive the loop, which holds them until it goes
     IdleRunLoop loop;
-    Handler slow, fast;
     ASSERT_EQ(loop.registerTimer(&slow, 50), kResultOk);
     ASSERT_EQ(loop.registerTimer(&fast, 0), kResultOk);
     for (const auto& beat : kBeats)
@@ -78,8 +78,8 @@ TEST(IdleRunLoop, TimersRunWhenTheirIntervalHasPassedAtABeat)
 
 TEST(IdleRunLoop, RegistrationsAreCheckedAndHeldByReference)
 {
-    IdleRunLoop loop;
     Handler handler;
+    IdleRunLoop loop;
     EXPECT_EQ(loop.registerTimer(nullptr, 10), kInvalidArgument);
     EXPECT_EQ(loop.registerEventHandler(&handler, -1), kInvalidArgument);
     EXPECT_EQ(loop.unregisterTimer(&handler), kInvalidArgument);
@@ -97,8 +97,8 @@ TEST(IdleRunLoop, ReadableDescriptorsCallTheirHandler)
 {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    IdleRunLoop loop;
     Handler handler;
+    IdleRunLoop loop;
     ASSERT_EQ(loop.registerEventHandler(&handler, fds[0]), kResultOk);
     loop.idle(0);
     EXPECT_TRUE(handler.readable.empty());
@@ -115,8 +115,8 @@ TEST(IdleRunLoop, ReadableDescriptorsCallTheirHandler)
 
 TEST(IdleRunLoop, HandlersMayUnregisterFromTheirCallbacks)
 {
-    IdleRunLoop loop;
     Handler first, second;
+    IdleRunLoop loop;
     // The first timer removes itself and the second one: the second does not run.
     first.onCall = [&] {
         loop.unregisterTimer(&first);
