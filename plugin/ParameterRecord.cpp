@@ -2,14 +2,16 @@
 
 #include "base/source/fstreamer.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
-namespace {
+namespace
+{
 
 // The slot of id 0 to 18, or null; for records and const records alike.
-template <typename Record>
-auto slotOf(Record& record, ParamID id) -> decltype(&record.filter1[0])
+template <typename Record> auto slotOf(Record& record, ParamID id) -> decltype(&record.filter1[0])
 {
     if (id <= kEnvAmount1Id)
         return &record.filter1[id];

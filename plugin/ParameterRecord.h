@@ -10,8 +10,10 @@
 
 #include "pluginterfaces/base/ibstream.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 struct ParameterRecord
 {

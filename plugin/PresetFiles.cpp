@@ -10,23 +10,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
-namespace {
+namespace
+{
 
 // The SDK's file stream over a file we opened ourselves (a temporary file).
 class OpenedFileStream : public FileStream
 {
-public:
+  public:
     explicit OpenedFileStream(FILE* file) : FileStream(file) {}
 };
 
 // Reads the 'Cont' chunk of a preset file of this plug-in through read, which gets
 // a stream over exactly that chunk. False when the file does not open, is no VST 3
 // preset, belongs to another class or has no 'Cont' chunk, or when read fails.
-template <typename ReadChunk>
-bool readControllerChunk(const char* path, ReadChunk read)
+template <typename ReadChunk> bool readControllerChunk(const char* path, ReadChunk read)
 {
     IBStream* file = FileStream::open(path, "r");
     if (!file)
@@ -90,13 +92,12 @@ bool readDefaultPreset(ParameterRecord& record)
     if (!folder)
         return false;
     std::string path(static_cast<size_t>(getPresetPathCapacity()), '\0');
-    const int length = std::snprintf(path.data(), path.size(), "%s%s%s%s",
-                                     folder, getPresetPathSeparator(), "Default",
-                                     getPresetFileExtension());
+    const int length = std::snprintf(path.data(), path.size(), "%s%s%s%s", folder,
+                                     getPresetPathSeparator(), "Default", getPresetFileExtension());
     if (length < 0 || length >= getPresetPathCapacity())
         return false;
-    return readControllerChunk(
-        path.c_str(), [&](IBStream* chunk) { return readRecord(record, chunk) == kResultOk; });
+    return readControllerChunk(path.c_str(), [&](IBStream* chunk)
+                               { return readRecord(record, chunk) == kResultOk; });
 }
 
 bool VeltraneController::savePreset(const char* path)
@@ -110,8 +111,8 @@ bool VeltraneController::loadPreset(const char* path)
 {
     if (!path)
         return false;
-    const bool loaded = readControllerChunk(
-        path, [this](IBStream* chunk) { return setComponentState(chunk) == kResultOk; });
+    const bool loaded = readControllerChunk(path, [this](IBStream* chunk)
+                                            { return setComponentState(chunk) == kResultOk; });
     if (!loaded)
         return false;
     // The processor learns the preset's values only through these edits.

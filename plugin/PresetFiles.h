@@ -6,8 +6,10 @@
 
 #include "plugin/ParameterRecord.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 // The record of the "Default" preset in the preset folder: true when the folder
 // exists, the file carries the controller's class id and its 'Cont' chunk holds a

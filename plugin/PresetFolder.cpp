@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kMachinePresetRoot = "/usr/share/vst3/presets";
 constexpr const char* kPresetRootVariable = "VELTRANE_PRESET_ROOT";
@@ -31,8 +34,7 @@ void initPresetFolder()
     const char* root = std::getenv(kPresetRootVariable);
     if (!root || !*root)
         root = kMachinePresetRoot;
-    const int length =
-        std::snprintf(folderPath, sizeof(folderPath), "%s/Quellmark/Veltrane", root);
+    const int length = std::snprintf(folderPath, sizeof(folderPath), "%s/Quellmark/Veltrane", root);
     if (length < 0 || length >= kPresetPathCapacity)
         return;
     // A folder that appears later is only noticed at the next load.

@@ -8,8 +8,10 @@
 // The settings are set up when the module is loaded and read-only afterwards.
 #pragma once
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 // Builds the folder settings from the environment; runs once at module load.
 // Calling it again rebuilds them (tests do so after changing the environment).

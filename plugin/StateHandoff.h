@@ -21,15 +21,16 @@
 #include <atomic>
 #include <cstdint>
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 // The newest value one producer wrote, for one consumer; three slots, one owned
 // by each side and one in the middle, swapped by one atomic exchange.
-template <typename T>
-class TripleBuffer
+template <typename T> class TripleBuffer
 {
-public:
+  public:
     void fill(const T& value)
     {
         for (T& slot : slots)
@@ -57,7 +58,7 @@ public:
     }
     const T& readSlot() const { return slots[consumerSlot]; }
 
-private:
+  private:
     static constexpr uint32_t kIndex = 3;
     static constexpr uint32_t kFresh = 4;
 
@@ -70,7 +71,7 @@ private:
 
 class StateHandoff
 {
-public:
+  public:
     // Before either thread uses the handoff: every copy holds record.
     void reset(const ParameterRecord& record)
     {
@@ -116,7 +117,7 @@ public:
         toMain.post();
     }
 
-private:
+  private:
     struct Tagged
     {
         ParameterRecord record;

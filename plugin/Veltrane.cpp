@@ -16,19 +16,29 @@
 #include <cmath>
 #include <cstring>
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
-namespace {
+namespace
+{
 
 // Quarter notes per synced LFO cycle, indexed like kSyncDivisionNames.
 constexpr float kSyncDivisions[kNumSyncDivisions] = {
-    0.125f, 1.0f / 6.0f, 0.25f, 1.0f / 3.0f, 0.375f, 0.5f, 2.0f / 3.0f, 0.75f, 1.0f, 4.0f / 3.0f,
-    1.5f,   2.0f,        8.0f / 3.0f, 3.0f, 4.0f, 16.0f / 3.0f, 6.0f, 8.0f, 8.0f,
+    0.125f, 1.0f / 6.0f,  0.25f,       1.0f / 3.0f, 0.375f, 0.5f,        2.0f / 3.0f,
+    0.75f,  1.0f,         4.0f / 3.0f, 1.5f,        2.0f,   8.0f / 3.0f, 3.0f,
+    4.0f,   16.0f / 3.0f, 6.0f,        8.0f,        8.0f,
 };
 
-bool isMono(SpeakerArrangement arr) { return SpeakerArr::getChannelCount(arr) == 1; }
-bool isStereo(SpeakerArrangement arr) { return SpeakerArr::getChannelCount(arr) == 2; }
+bool isMono(SpeakerArrangement arr)
+{
+    return SpeakerArr::getChannelCount(arr) == 1;
+}
+bool isStereo(SpeakerArrangement arr)
+{
+    return SpeakerArr::getChannelCount(arr) == 2;
+}
 
 uint64 channelMask(int32 channels)
 {
@@ -211,14 +221,16 @@ tresult Veltrane::arrangeBuses(SpeakerArrangement* inputs, int32 numIns,
     if (hasSideChain && !isMono(inputs[1]))
         return kResultFalse;
 
-    const bool accepted = isMono(in) ? (isMono(out) || isStereo(out)) : (isStereo(in) && isStereo(out));
+    const bool accepted =
+        isMono(in) ? (isMono(out) || isStereo(out)) : (isStereo(in) && isStereo(out));
     if (!accepted)
     {
         if (hasSideChain && !isMono(in) && currentIn->getArrangement() != SpeakerArr::kStereo)
         {
             removeAudioBusses();
             addAudioInput(STR16("Stereo In"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
-            addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo, kMain, BusInfo::kDefaultActive);
+            addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo, kMain,
+                           BusInfo::kDefaultActive);
             addAudioInput(STR16("Mono Aux In"), SpeakerArr::kMono, kAux, 0);
         }
         return kResultFalse;
@@ -426,8 +438,8 @@ void Veltrane::passSilentBlock(ProcessData& data) const
 void Veltrane::runEngine(ProcessData& data)
 {
     engine.process_buffers(data.inputs[0].channelBuffers32, data.outputs[0].channelBuffers32,
-                           data.inputs[0].numChannels, data.outputs[0].numChannels,
-                           data.numSamples, data.inputEvents);
+                           data.inputs[0].numChannels, data.outputs[0].numChannels, data.numSamples,
+                           data.inputEvents);
 }
 
 void Veltrane::writeMeters(ProcessData& data)
@@ -482,11 +494,10 @@ void VeltraneWithSideChain::runEngine(ProcessData& data)
         Veltrane::runEngine(data);
         return;
     }
-    engine.process_buffers_side_chain(data.inputs[0].channelBuffers32,
-                                      data.outputs[0].channelBuffers32,
-                                      data.inputs[1].channelBuffers32, data.inputs[0].numChannels,
-                                      data.outputs[0].numChannels, data.numSamples,
-                                      data.inputEvents);
+    engine.process_buffers_side_chain(
+        data.inputs[0].channelBuffers32, data.outputs[0].channelBuffers32,
+        data.inputs[1].channelBuffers32, data.inputs[0].numChannels, data.outputs[0].numChannels,
+        data.numSamples, data.inputEvents);
 }
 
 } // namespace Vst

@@ -16,12 +16,14 @@
 
 #include "CVeltraneEngine.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 class Veltrane : public AudioEffect
 {
-public:
+  public:
     Veltrane();
     ~Veltrane() override;
 
@@ -34,12 +36,11 @@ public:
     tresult PLUGIN_API setState(IBStream* state) SMTG_OVERRIDE;
     tresult PLUGIN_API getState(IBStream* state) SMTG_OVERRIDE;
     tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
-                                          SpeakerArrangement* outputs,
-                                          int32 numOuts) SMTG_OVERRIDE;
+                                          SpeakerArrangement* outputs, int32 numOuts) SMTG_OVERRIDE;
     tresult PLUGIN_API setupProcessing(ProcessSetup& setup) SMTG_OVERRIDE;
     tresult PLUGIN_API process(ProcessData& data) SMTG_OVERRIDE;
 
-protected:
+  protected:
     // The record every new processor starts from when no "Default" preset reads.
     static ParameterRecord builtInDefaults();
 
@@ -61,7 +62,7 @@ protected:
     void applyRecordToEngine();
     void updateSyncFactor(ParamValue lfoRate);
 
-    double syncFactor = 1.0;     // LFO cycles per quarter note while synced
+    double syncFactor = 1.0; // LFO cycles per quarter note while synced
     CVeltraneEngine engine;
     ParameterRecord paramRecord; // audio thread's record (and the constructor's)
     StateHandoff stateHandoff;
@@ -69,17 +70,16 @@ protected:
 
 class VeltraneWithSideChain : public Veltrane
 {
-public:
+  public:
     ~VeltraneWithSideChain() override;
 
     static FUnknown* createInstance(void*);
 
     tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE;
     tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
-                                          SpeakerArrangement* outputs,
-                                          int32 numOuts) SMTG_OVERRIDE;
+                                          SpeakerArrangement* outputs, int32 numOuts) SMTG_OVERRIDE;
 
-protected:
+  protected:
     // The auxiliary input keys the envelope while the host keeps it active.
     void runEngine(ProcessData& data) override;
 };

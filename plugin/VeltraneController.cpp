@@ -8,18 +8,21 @@
 
 #include <cstring>
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kFilterTypeNames[] = {
-    "2 pole LP", "3 pole LP", "4 pole LP", "2 pole HP", "4 pole HP", "4 pole BP", "2 pole notch",
+    "2 pole LP", "3 pole LP", "4 pole LP", "2 pole HP", "4 pole HP", "4 pole BP",  "2 pole notch",
     "LP20",      "HP20",      "914 BP",    "'pod LP",   "VCA",       "-bypassed-",
 };
 constexpr const char* kLfoShapeNames[] = {
-    "sine",      "triangle",  "ramp up",   "ramp down", "square",    "33% pulse",
-    "25% pulse", "spike",     "pattern 1", "pattern 2", "pattern 3", "pattern 4",
+    "sine",      "triangle", "ramp up",   "ramp down", "square",    "33% pulse",
+    "25% pulse", "spike",    "pattern 1", "pattern 2", "pattern 3", "pattern 4",
 };
 constexpr const char* kRoutingNames[] = {"Series", "Parallel", "Stereo"};
 
@@ -36,9 +39,8 @@ constexpr TagMapping kXYPadTags[] = {
 template <size_t N>
 StringListParameter* makeList(const TChar* title, ParamID tag, const char* const (&names)[N])
 {
-    auto* list = new StringListParameter(title, tag, nullptr,
-                                         ParameterInfo::kCanAutomate | ParameterInfo::kIsList,
-                                         kRootUnitId);
+    auto* list = new StringListParameter(
+        title, tag, nullptr, ParameterInfo::kCanAutomate | ParameterInfo::kIsList, kRootUnitId);
     for (const char* name : names)
     {
         String128 wide{};
@@ -227,7 +229,8 @@ IPlugView* PLUGIN_API VeltraneController::createView(FIDString)
 }
 
 //------------------------------------------------------------------------------
-tresult PLUGIN_API VeltraneController::getParamStringByValue(ParamID tag, ParamValue valueNormalized,
+tresult PLUGIN_API VeltraneController::getParamStringByValue(ParamID tag,
+                                                             ParamValue valueNormalized,
                                                              String128 string)
 {
     if (!string)

@@ -11,12 +11,14 @@
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 class VeltraneController : public EditControllerEx1, public IMidiMapping
 {
-public:
+  public:
     static constexpr int32 kPresetNameSize = 30; // 29 characters and the terminator
 
     VeltraneController();
@@ -58,12 +60,12 @@ public:
 
     OBJ_METHODS(VeltraneController, EditControllerEx1)
     DEFINE_INTERFACES
-        DEF_INTERFACE(IMidiMapping)
-        DEF_INTERFACE(IUnitInfo)
+    DEF_INTERFACE(IMidiMapping)
+    DEF_INTERFACE(IUnitInfo)
     END_DEFINE_INTERFACES(EditControllerEx1)
     REFCOUNT_METHODS(EditControllerEx1)
 
-private:
+  private:
     void addParameters();
 
     char presetName[kPresetNameSize];

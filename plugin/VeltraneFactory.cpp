@@ -16,7 +16,8 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 constexpr const char* kVersion = "1.0.0.0";
 constexpr const char* kSdkVersion = "VST 3.5.0";
@@ -59,12 +60,12 @@ extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
 
     static const PFactoryInfo factoryInfo("Quellmark, Inc.", "https://www.quellmark.example",
                                           "mailto:info@quellmark.example", PFactoryInfo::kUnicode);
-    static const PClassInfo2 processorClass(
-        VeltraneProcessorUID, PClassInfo::kManyInstances, kVstAudioEffectClass, "Veltrane",
-        kDistributable, kSubCategories, nullptr, kVersion, kSdkVersion);
-    static const PClassInfo2 controllerClass(
-        VeltraneControllerUID, PClassInfo::kManyInstances, kVstComponentControllerClass,
-        "VeltraneController", 0, "", nullptr, kVersion, kSdkVersion);
+    static const PClassInfo2 processorClass(VeltraneProcessorUID, PClassInfo::kManyInstances,
+                                            kVstAudioEffectClass, "Veltrane", kDistributable,
+                                            kSubCategories, nullptr, kVersion, kSdkVersion);
+    static const PClassInfo2 controllerClass(VeltraneControllerUID, PClassInfo::kManyInstances,
+                                             kVstComponentControllerClass, "VeltraneController", 0,
+                                             "", nullptr, kVersion, kSdkVersion);
     static const PClassInfo2 sideChainClass(
         VeltraneSideChainProcessorUID, PClassInfo::kManyInstances, kVstAudioEffectClass,
         "Veltrane Side-chain", kDistributable, kSubCategories, nullptr, kVersion, kSdkVersion);

@@ -7,15 +7,18 @@
 #include <cmath>
 #include <cstdio>
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 const char* const kSyncDivisionNames[kNumSyncDivisions] = {
     "1/32 ", "1/16T", "1/16 ", "1/8 T", "1/16.", "1/8  ", "1/4 T", "1/8. ", "1/4  ", "1/2 T",
     "1/4. ", "1/2  ", "1/1 T", "1/2. ", "1/1  ", "2/1 T", "1/1. ", "2/1  ", "2/1  ",
 };
 
-namespace {
+namespace
+{
 
 // The LFO Rate's linear scale, with its single-precision constants.
 constexpr double kLfoRateSpan = 99.99f;
@@ -62,7 +65,8 @@ void formatRange(double plain, char* text, int32 size)
 void formatDepth(double plain, char* text, int32 size)
 {
     const char sign = plain >= 0.0 ? '+' : '-';
-    std::snprintf(text, size, "%c%03.0f", sign, static_cast<double>(std::fabs(static_cast<float>(plain))));
+    std::snprintf(text, size, "%c%03.0f", sign,
+                  static_cast<double>(std::fabs(static_cast<float>(plain))));
 }
 
 //------------------------------------------------------------------------------
@@ -85,15 +89,13 @@ bool LogScaleParameter<T>::fromString(const TChar* string, ParamValue& valueNorm
     return true;
 }
 
-template <typename T>
-ParamValue LogScaleParameter<T>::toPlain(ParamValue v) const
+template <typename T> ParamValue LogScaleParameter<T>::toPlain(ParamValue v) const
 {
     const auto t = static_cast<float>((v - scale->xMin) * scale->invXRange);
     return scale->yRange * powf(t, static_cast<float>(scale->exponent)) + scale->yMin;
 }
 
-template <typename T>
-ParamValue LogScaleParameter<T>::toNormalized(ParamValue p) const
+template <typename T> ParamValue LogScaleParameter<T>::toNormalized(ParamValue p) const
 {
     const auto t = static_cast<float>((p - scale->yMin) * scale->invYRange);
     return scale->xRange * powf(t, static_cast<float>(scale->invExponent)) + scale->xMin;
@@ -128,7 +130,7 @@ bool VeltraneFrequencyParameter::fromString(const TChar*, ParamValue&) const
 
 //------------------------------------------------------------------------------
 VeltraneLFORateParameter::VeltraneLFORateParameter(const TChar* title, ParamID tag)
-: VeltraneFrequencyParameter(title, tag)
+    : VeltraneFrequencyParameter(title, tag)
 {
 }
 
@@ -165,7 +167,8 @@ VeltraneRangeParameter::VeltraneRangeParameter(const TChar* title, ParamID tag, 
                                                ParamValue minPlain, ParamValue maxPlain,
                                                ParamValue defaultValuePlain, int32 stepCount,
                                                int32 flags, UnitID unitID)
-: RangeParameter(title, tag, units, minPlain, maxPlain, defaultValuePlain, stepCount, flags, unitID)
+    : RangeParameter(title, tag, units, minPlain, maxPlain, defaultValuePlain, stepCount, flags,
+                     unitID)
 {
 }
 
@@ -183,8 +186,8 @@ bool VeltraneRangeParameter::fromString(const TChar*, ParamValue&) const
 
 //------------------------------------------------------------------------------
 VeltraneDepthParameter::VeltraneDepthParameter(const TChar* title, ParamID tag)
-: RangeParameter(title, tag, STR16("%"), -100.0, 100.0, 0.0, 0, ParameterInfo::kCanAutomate,
-                 kRootUnitId)
+    : RangeParameter(title, tag, STR16("%"), -100.0, 100.0, 0.0, 0, ParameterInfo::kCanAutomate,
+                     kRootUnitId)
 {
     setNormalized(0.5);
 }

@@ -16,8 +16,10 @@
 
 #include "CVeltraneFrequencyScale.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 // Labels of the tempo-sync note values, indexed by (int)(18 x the LFO Rate value).
 constexpr int kNumSyncDivisions = 19;
@@ -37,10 +39,9 @@ void formatRange(double plain, char* text, int32 size);
 // Sign and "%03.0f" of the magnitude in single precision ("+000", "-050").
 void formatDepth(double plain, char* text, int32 size);
 
-template <typename T>
-class LogScaleParameter : public Parameter
+template <typename T> class LogScaleParameter : public Parameter
 {
-public:
+  public:
     ~LogScaleParameter() override = default;
 
     void toString(ParamValue valueNormalized, String128 string) const SMTG_OVERRIDE;
@@ -50,7 +51,7 @@ public:
 
     OBJ_METHODS(LogScaleParameter<T>, Parameter)
 
-protected:
+  protected:
     LogScaleParameter() = default;
 
     const CVeltraneFrequencyScale* scale = nullptr; // not owned
@@ -58,7 +59,7 @@ protected:
 
 class VeltraneFrequencyParameter : public LogScaleParameter<double>
 {
-public:
+  public:
     VeltraneFrequencyParameter(const TChar* title, ParamID tag);
     ~VeltraneFrequencyParameter() override = default;
 
@@ -68,7 +69,7 @@ public:
 
 class VeltraneLFORateParameter : public VeltraneFrequencyParameter
 {
-public:
+  public:
     VeltraneLFORateParameter(const TChar* title, ParamID tag);
     ~VeltraneLFORateParameter() override = default;
 
@@ -81,13 +82,13 @@ public:
     ParamValue toPlain(ParamValue valueNormalized) const SMTG_OVERRIDE;
     ParamValue toNormalized(ParamValue plainValue) const SMTG_OVERRIDE;
 
-private:
+  private:
     bool sync = false;
 };
 
 class VeltraneRangeParameter : public RangeParameter
 {
-public:
+  public:
     VeltraneRangeParameter(const TChar* title, ParamID tag, const TChar* units, ParamValue minPlain,
                            ParamValue maxPlain, ParamValue defaultValuePlain, int32 stepCount,
                            int32 flags, UnitID unitID);
@@ -99,7 +100,7 @@ public:
 
 class VeltraneDepthParameter : public RangeParameter
 {
-public:
+  public:
     VeltraneDepthParameter(const TChar* title, ParamID tag);
     ~VeltraneDepthParameter() override = default;
 

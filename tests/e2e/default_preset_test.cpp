@@ -8,15 +8,32 @@
 
 using e2e::Bytes;
 
-namespace {
+namespace
+{
 
-const std::vector<double> kBuiltInStart = {
-    double(0.415f), double(0.2f), 0.0, 0.5, 0.5, 0.5, double(0.1f), 0.0, 0.5, 0.5,
-    0.0,            0.0,          0.0, 1.0, 0.0, 0.0, 0.0,          0.0, 0.0};
+const std::vector<double> kBuiltInStart = {double(0.415f),
+                                           double(0.2f),
+                                           0.0,
+                                           0.5,
+                                           0.5,
+                                           0.5,
+                                           double(0.1f),
+                                           0.0,
+                                           0.5,
+                                           0.5,
+                                           0.0,
+                                           0.0,
+                                           0.0,
+                                           1.0,
+                                           0.0,
+                                           0.0,
+                                           0.0,
+                                           0.0,
+                                           0.0};
 
 class DefaultPresetTest : public ::testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         const std::string root = e2e::makeTemporaryFolder();
@@ -82,7 +99,8 @@ TEST_F(DefaultPresetTest, ItsValuesAreClamped)
     std::vector<double> values = presetValues();
     values[0] = 5.0;
     values[12] = -1.0;
-    writeDefault(e2e::presetFileBytes(controllerState(e2e::recordBytes(values)), controllerClass()));
+    writeDefault(
+        e2e::presetFileBytes(controllerState(e2e::recordBytes(values)), controllerClass()));
     const Bytes state = newProcessorState();
     EXPECT_EQ(e2e::doubleAt(state, e2e::recordOffset(0)), 1.0);
     EXPECT_EQ(e2e::doubleAt(state, e2e::recordOffset(12)), 0.0);

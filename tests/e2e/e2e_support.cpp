@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
-namespace e2e {
+namespace e2e
+{
 
 std::string bundlePath()
 {
@@ -99,7 +100,8 @@ Bytes presetFileBytes(const Bytes& controllerState, const offlinehost::ClassId& 
 bool writeFile(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace e2e
+{
 
 using offlinehost::Bytes;
 

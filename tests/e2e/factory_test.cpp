@@ -15,7 +15,8 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using offlinehost::PluginModule;
 
-namespace {
+namespace
+{
 
 using GetFactoryFunction = IPluginFactory* (*)();
 
@@ -42,9 +43,8 @@ TEST(Factory, OnlyTheEntryPointsAreExported)
 {
     const std::string library = PluginModule::sharedObjectPath(e2e::bundlePath());
     EXPECT_NE(library.find("Veltrane.vst3/Contents/x86_64-linux/Veltrane.so"), std::string::npos);
-    EXPECT_EQ(exportedSymbols(library),
-              (std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit",
-                                     "VSTPluginMain"}));
+    EXPECT_EQ(exportedSymbols(library), (std::set<std::string>{"GetPluginFactory", "ModuleEntry",
+                                                               "ModuleExit", "VSTPluginMain"}));
 }
 
 TEST(Factory, InformationAndClassesInRegistrationOrder)

@@ -15,7 +15,8 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 constexpr int32 kAutomate = ParameterInfo::kCanAutomate;
 constexpr int32 kList = ParameterInfo::kCanAutomate | ParameterInfo::kIsList;
@@ -23,7 +24,7 @@ constexpr int32 kReadOnly = ParameterInfo::kIsReadOnly;
 
 class ParameterTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         instance = e2e::makeInstance();
@@ -129,13 +130,15 @@ TEST_F(ParameterTest, DisplayTexts)
         const char* text;
     };
     constexpr Case cases[] = {
-        {0, 0.5, "2.00k"},     {0, 0.0, "20.0"},         {0, 1.0, "20.0k"},   {5, 0.25, "216"},
-        {10, 0.0, "0.01"},     {10, 0.5, "50.0"},        {10, 1.0, "100"},    {3, 0.5, "+000"},
-        {3, 0.25, "-050"},     {3, 0.0, "-100"},         {9, 1.0, "+100"},    {1, 1.0, "100"},
-        {11, 1.0, "360"},      {14, 0.0, "000"},         {15, 0.5, "050"},    {2, 0.04, "2 pole LP"},
-        {2, 0.5, "2 pole notch"}, {7, 1.0, "-bypassed-"}, {12, 0.7, "pattern 1"},
-        {12, 0.0, "sine"},     {13, 0.6, "On"},          {13, 0.5, "Off"},    {16, 0.25, "0.2500"},
-        {17, 0.0, "Series"},   {17, 0.5, "Parallel"},    {17, 1.0, "Stereo"}, {21, 0.125, "0.1250"},
+        {0, 0.5, "2.00k"},      {0, 0.0, "20.0"},         {0, 1.0, "20.0k"},
+        {5, 0.25, "216"},       {10, 0.0, "0.01"},        {10, 0.5, "50.0"},
+        {10, 1.0, "100"},       {3, 0.5, "+000"},         {3, 0.25, "-050"},
+        {3, 0.0, "-100"},       {9, 1.0, "+100"},         {1, 1.0, "100"},
+        {11, 1.0, "360"},       {14, 0.0, "000"},         {15, 0.5, "050"},
+        {2, 0.04, "2 pole LP"}, {2, 0.5, "2 pole notch"}, {7, 1.0, "-bypassed-"},
+        {12, 0.7, "pattern 1"}, {12, 0.0, "sine"},        {13, 0.6, "On"},
+        {13, 0.5, "Off"},       {16, 0.25, "0.2500"},     {17, 0.0, "Series"},
+        {17, 0.5, "Parallel"},  {17, 1.0, "Stereo"},      {21, 0.125, "0.1250"},
     };
     for (const Case& c : cases)
     {
@@ -191,9 +194,13 @@ TEST_F(ParameterTest, TypedValuesAreRefusedByTheOwnClasses)
 
 TEST_F(ParameterTest, AnyDoubleGivesABoundedTextAndANormalisedValue)
 {
-    const double values[] = {-1e300, 1e300, std::numeric_limits<double>::infinity(),
+    const double values[] = {-1e300,
+                             1e300,
+                             std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::quiet_NaN(), -0.5, 2.0};
+                             std::numeric_limits<double>::quiet_NaN(),
+                             -0.5,
+                             2.0};
     for (const auto& parameter : instance->parameters())
     {
         for (double value : values)

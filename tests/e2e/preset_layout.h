@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace layout {
+namespace layout
+{
 
 using Bytes = std::vector<uint8_t>;
 

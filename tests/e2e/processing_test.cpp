@@ -16,7 +16,8 @@ using namespace Steinberg::Vst;
 using offlinehost::AudioBuffers;
 using offlinehost::PluginInstance;
 
-namespace {
+namespace
+{
 
 constexpr SpeakerArrangement kMono = SpeakerArr::kMono;
 constexpr SpeakerArrangement kStereo = SpeakerArr::kStereo;
@@ -49,8 +50,9 @@ double rms(const std::vector<float>& samples)
 
 // Runs blocks of a sine through an instance, after the given parameter values,
 // and returns the first output channel.
-std::vector<float> render(PluginInstance& instance, const std::vector<std::pair<ParamID, double>>& values,
-                          int32 blocks, int32 blockSize = 512, double hz = 2000.0)
+std::vector<float> render(PluginInstance& instance,
+                          const std::vector<std::pair<ParamID, double>>& values, int32 blocks,
+                          int32 blockSize = 512, double hz = 2000.0)
 {
     AudioBuffers in, out;
     e2e::startProcessing(instance, 44100.0, blockSize, in, out);
@@ -222,10 +224,10 @@ TEST(Messages, ActivationTextsReachTheController)
         EXPECT_EQ(record.direction, offlinehost::MessageRecord::kToController);
         texts.push_back(record.text);
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{
-                         "Veltrane::setActive (true)", "Veltrane::setActive (false)",
-                         "Veltrane::setActive (true)", "Veltrane::setActive (true)",
-                         "Veltrane::setActive (false)"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Veltrane::setActive (true)", "Veltrane::setActive (false)",
+                                        "Veltrane::setActive (true)", "Veltrane::setActive (true)",
+                                        "Veltrane::setActive (false)"}));
 }
 
 TEST(Messages, ProcessorAnswersMidiLearnAndAcceptsItsData)
@@ -344,11 +346,12 @@ TEST(TempoSync, TheLfoFollowsTheHostsMusicalPosition)
     // output is the same, half a cycle later it is not.
     struct Case
     {
-        double rate;    // normalised LFO Rate
+        double rate;     // normalised LFO Rate
         double quarters; // quarter notes per cycle of its note value
     };
     constexpr Case cases[] = {{0.45, 1.0}, {0.0, 0.125}, {0.3, 0.5}, {0.8, 4.0}, {1.0, 8.0}};
-    auto largestDifference = [](const std::vector<float>& a, const std::vector<float>& b) {
+    auto largestDifference = [](const std::vector<float>& a, const std::vector<float>& b)
+    {
         double largest = 0.0;
         for (size_t i = 0; i < a.size(); ++i)
             largest = std::max(largest, double(std::fabs(a[i] - b[i])));
@@ -358,9 +361,10 @@ TEST(TempoSync, TheLfoFollowsTheHostsMusicalPosition)
     {
         SCOPED_TRACE(c.rate);
         const std::vector<std::pair<ParamID, double>> values = {
-            {0, 0.5},  {2, 2.0 / 12.0}, {3, 1.0},          {7, 1.0},  {10, c.rate},
-            {11, 0.0}, {12, 4.0 / 11.0}, {13, 1.0},        {17, 0.0}, {16, 0.0}};
-        auto renderFrom = [&](double quarterNotes) {
+            {0, 0.5},  {2, 2.0 / 12.0},  {3, 1.0},  {7, 1.0},  {10, c.rate},
+            {11, 0.0}, {12, 4.0 / 11.0}, {13, 1.0}, {17, 0.0}, {16, 0.0}};
+        auto renderFrom = [&](double quarterNotes)
+        {
             auto instance = e2e::makeInstance();
             instance->setTempo(120.0);
             instance->setMusicalPosition(quarterNotes);
@@ -384,7 +388,8 @@ TEST(SideChain, TheActiveAuxiliaryInputKeysTheEnvelope)
         kNoChannels,
         kNoBuffers
     };
-    auto renderWithKey = [&](bool active, float keyAmplitude, Key key = Key::kIntact) {
+    auto renderWithKey = [&](bool active, float keyAmplitude, Key key = Key::kIntact)
+    {
         auto instance = e2e::makeInstance("Veltrane Side-chain");
         EXPECT_EQ(instance->activateBus(kAudio, kInput, 1, active), kResultOk);
         AudioBuffers in, out;

@@ -14,12 +14,29 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using e2e::Bytes;
 
-namespace {
+namespace
+{
 
 // The built-in start of a processor without a "Default" preset.
-const std::vector<double> kBuiltInStart = {
-    double(0.415f), double(0.2f), 0.0, 0.5, 0.5, 0.5, double(0.1f), 0.0, 0.5, 0.5,
-    0.0,            0.0,          0.0, 1.0, 0.0, 0.0, 0.0,          0.0, 0.0};
+const std::vector<double> kBuiltInStart = {double(0.415f),
+                                           double(0.2f),
+                                           0.0,
+                                           0.5,
+                                           0.5,
+                                           0.5,
+                                           double(0.1f),
+                                           0.0,
+                                           0.5,
+                                           0.5,
+                                           0.0,
+                                           0.0,
+                                           0.0,
+                                           1.0,
+                                           0.0,
+                                           0.0,
+                                           0.0,
+                                           0.0,
+                                           0.0};
 
 std::vector<double> distinctValues()
 {
@@ -32,7 +49,7 @@ std::vector<double> distinctValues()
 // A stream that takes the first capacity bytes and then refuses every write.
 class LimitedStream : public IBStream
 {
-public:
+  public:
     explicit LimitedStream(int32 capacity) : capacity(capacity) {}
 
     tresult PLUGIN_API read(void*, int32, int32* numBytesRead) override
@@ -64,14 +81,14 @@ public:
 
     Bytes bytes;
 
-private:
+  private:
     int32 capacity;
     int32 size = 0;
 };
 
 class StateTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         instance = e2e::makeInstance();

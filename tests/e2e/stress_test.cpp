@@ -18,14 +18,15 @@ using e2e::Bytes;
 using offlinehost::AudioBuffers;
 using offlinehost::PluginInstance;
 
-namespace {
+namespace
+{
 
 // A setting that keeps every stage busy: resonant filters, LFO and envelope
 // modulation, saturation, parallel routing.
 const std::vector<std::pair<ParamID, double>> kBusySetting = {
-    {0, 0.6}, {1, 0.7}, {2, 10.0 / 12.0}, {3, 0.8}, {4, 0.3},  {5, 0.4}, {6, 0.5},
-    {7, 1.0 / 12.0}, {8, 0.2}, {9, 0.9}, {10, 0.3}, {12, 0.2}, {13, 0.0}, {14, 0.2},
-    {15, 0.4}, {16, 0.5}, {17, 0.5}};
+    {0, 0.6},  {1, 0.7},        {2, 10.0 / 12.0}, {3, 0.8},  {4, 0.3},  {5, 0.4},
+    {6, 0.5},  {7, 1.0 / 12.0}, {8, 0.2},         {9, 0.9},  {10, 0.3}, {12, 0.2},
+    {13, 0.0}, {14, 0.2},       {15, 0.4},        {16, 0.5}, {17, 0.5}};
 
 float inputSample(int64 n, int32 ch)
 {
@@ -86,8 +87,8 @@ TEST(Stress, BlockSizesDoNotChangeTheOutput)
     const std::vector<float> expected = renderInBlocks(*reference, {32}, 8192);
     expectFinite(expected);
 
-    const std::vector<std::vector<int32>> cuts = {{1}, {7}, {31}, {33}, {100, 1, 13},
-                                                  {511}, {4096}, {4095, 97}};
+    const std::vector<std::vector<int32>> cuts = {{1},          {7},   {31},   {33},
+                                                  {100, 1, 13}, {511}, {4096}, {4095, 97}};
     for (const auto& sizes : cuts)
     {
         SCOPED_TRACE(sizes.front());
@@ -188,7 +189,8 @@ TEST(Stress, BrokenBuffersAreNeverTouchedAndValidOutputsGetSilence)
         {"no input channels", [](AudioBuffers& in, AudioBuffers&) { in.bus(0).numChannels = 0; }},
         {"too many input channels",
          [](AudioBuffers& in, AudioBuffers&) { in.bus(0).numChannels = 3; }},
-        {"one output channel", [](AudioBuffers&, AudioBuffers& out) { out.bus(0).numChannels = 1; }},
+        {"one output channel",
+         [](AudioBuffers&, AudioBuffers& out) { out.bus(0).numChannels = 1; }},
         {"null input array",
          [](AudioBuffers& in, AudioBuffers&) { in.bus(0).channelBuffers32 = nullptr; }},
         {"null input channel",
@@ -324,16 +326,18 @@ TEST(Stress, StateCallsFromTheMainThreadWhileAudioRuns)
     const Bytes stateB = e2e::recordBytes(b, 2);
 
     std::atomic<bool> done{false};
-    std::thread audio([&] {
-        AudioBuffers in, out;
-        instance->prepareBuffers(in, out);
-        for (int64 n = 0; !done.load(); n += 64)
+    std::thread audio(
+        [&]
         {
-            for (int32 i = 0; i < 64; ++i)
-                in.channel(0, 0)[i] = in.channel(0, 1)[i] = inputSample(n + i, 0);
-            instance->process(in, out, 64);
-        }
-    });
+            AudioBuffers in, out;
+            instance->prepareBuffers(in, out);
+            for (int64 n = 0; !done.load(); n += 64)
+            {
+                for (int32 i = 0; i < 64; ++i)
+                    in.channel(0, 0)[i] = in.channel(0, 1)[i] = inputSample(n + i, 0);
+                instance->process(in, out, 64);
+            }
+        });
     int torn = 0;
     for (int round = 0; round < 400; ++round)
     {
@@ -353,7 +357,8 @@ TEST(Stress, StateCallsFromTheMainThreadWhileAudioRuns)
 
 TEST(Stress, TwoInstancesOnTwoThreadsMatchOneAtATime)
 {
-    auto renderAlone = [](std::vector<int32> sizes) {
+    auto renderAlone = [](std::vector<int32> sizes)
+    {
         auto instance = e2e::makeInstance();
         return renderInBlocks(*instance, sizes, 16384);
     };

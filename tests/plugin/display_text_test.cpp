@@ -14,7 +14,8 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 std::string narrow(const String128 text)
 {
@@ -23,8 +24,7 @@ std::string narrow(const String128 text)
     return ascii;
 }
 
-template <typename Parameter>
-std::string textOf(const Parameter& parameter, ParamValue value)
+template <typename Parameter> std::string textOf(const Parameter& parameter, ParamValue value)
 {
     String128 text;
     for (char16& unit : text)
@@ -50,10 +50,10 @@ TEST(DisplayText, FrequencyFormatFollowsTheRoundedValue)
         const char* text;
     };
     constexpr Case cases[] = {
-        {20.0, "20.0"},     {9.4, "9.40"},       {9.5, "9.5"},       {99.4, "99.4"},
-        {99.5, "100"},      {440.0, "440"},      {999.4, "999"},     {999.6, "1.00k"},
-        {2000.0, "2.00k"},  {9999.4, "10.00k"},  {9999.6, "10.0k"},  {20000.0, "20.0k"},
-        {0.01, "0.01"},     {50.0, "50.0"},      {100.0, "100"},
+        {20.0, "20.0"},    {9.4, "9.40"},      {9.5, "9.5"},      {99.4, "99.4"},
+        {99.5, "100"},     {440.0, "440"},     {999.4, "999"},    {999.6, "1.00k"},
+        {2000.0, "2.00k"}, {9999.4, "10.00k"}, {9999.6, "10.0k"}, {20000.0, "20.0k"},
+        {0.01, "0.01"},    {50.0, "50.0"},     {100.0, "100"},
     };
     for (const Case& c : cases)
     {
@@ -124,8 +124,8 @@ TEST(DisplayText, SyncDivisionIndexIsTruncatedAndClamped)
         double value;
         int32 index;
     };
-    constexpr Case cases[] = {{0.0, 0}, {0.45, 8}, {0.5, 9}, {0.96, 17}, {0.999, 17},
-                              {1.0, 18}, {-3.0, 0}, {3.0, 18}};
+    constexpr Case cases[] = {{0.0, 0},    {0.45, 8}, {0.5, 9},  {0.96, 17},
+                              {0.999, 17}, {1.0, 18}, {-3.0, 0}, {3.0, 18}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.value);
@@ -138,8 +138,8 @@ TEST(DisplayText, FrequencyParametersAreLogScaleParameters)
 {
     const VeltraneFrequencyParameter frequency(STR16("Frequency 1"), 0);
     const VeltraneLFORateParameter rate(STR16("LFO Rate"), 10);
-    for (const Parameter* parameter : {static_cast<const Parameter*>(&frequency),
-                                       static_cast<const Parameter*>(&rate)})
+    for (const Parameter* parameter :
+         {static_cast<const Parameter*>(&frequency), static_cast<const Parameter*>(&rate)})
     {
         EXPECT_TRUE(parameter->isTypeOf("LogScaleParameter<T>"));
         EXPECT_TRUE(parameter->isTypeOf("Parameter"));

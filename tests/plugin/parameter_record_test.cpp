@@ -12,7 +12,8 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 std::vector<uint8_t> bytesOf(MemoryStream& stream)
 {
@@ -42,8 +43,7 @@ ParameterRecord recordOfDistinctValues()
 struct ReadStream
 {
     explicit ReadStream(std::vector<uint8_t> source)
-    : bytes(std::move(source)),
-      stream(bytes.data(), static_cast<TSize>(bytes.size()))
+        : bytes(std::move(source)), stream(bytes.data(), static_cast<TSize>(bytes.size()))
     {
     }
     std::vector<uint8_t> bytes;

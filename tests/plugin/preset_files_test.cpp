@@ -4,8 +4,8 @@
 
 #include "../e2e/preset_layout.h"
 
-#include "public.sdk/source/common/memorystream.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
+#include "public.sdk/source/common/memorystream.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 using layout::Bytes;
 
@@ -88,7 +89,7 @@ struct EditRecorder : IComponentHandler
 
 class PresetFileTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         char pattern[] = "/tmp/veltrane-presets-XXXXXX";
@@ -267,8 +268,7 @@ TEST_F(PresetFileTest, ControllerStateCarriesTheNameCutTo29Characters)
     controller->setPresetName("0123456789012345678901234567890123456789");
     const Bytes state = controllerState();
     ASSERT_EQ(state.size(), 172u + 29u + 1u);
-    EXPECT_EQ(std::string(state.begin() + 172, state.end() - 1),
-              "01234567890123456789012345678");
+    EXPECT_EQ(std::string(state.begin() + 172, state.end() - 1), "01234567890123456789012345678");
     EXPECT_EQ(state.back(), 0);
 
     controller->setPresetName("other");

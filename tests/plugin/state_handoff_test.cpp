@@ -10,7 +10,8 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-namespace {
+namespace
+{
 
 ParameterRecord uniform(double value)
 {
@@ -89,16 +90,18 @@ TEST(StateHandoff, RecordsCrossThreadsWhole)
     std::atomic<bool> done{false};
     std::atomic<int> torn{0};
 
-    std::thread audioThread([&] {
-        ParameterRecord audio = uniform(0.0);
-        while (!done.load())
+    std::thread audioThread(
+        [&]
         {
-            handoff.takeRestored(audio);
-            if (!isUniform(audio))
-                ++torn;
-            handoff.publish(audio);
-        }
-    });
+            ParameterRecord audio = uniform(0.0);
+            while (!done.load())
+            {
+                handoff.takeRestored(audio);
+                if (!isUniform(audio))
+                    ++torn;
+                handoff.publish(audio);
+            }
+        });
     for (int round = 1; round <= kRounds; ++round)
     {
         handoff.restore(uniform(round / double(kRounds)));
