@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -102,6 +103,14 @@ class VeltraneVst2Test : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // An empty preset folder, read when the module loads: no "Default" preset of the
+        // machine's changes the starting values.
+        static const bool presetRootSet = [] {
+            std::string folder = ::testing::TempDir() + "veltrane-vst2-XXXXXX";
+            return ::mkdtemp(folder.data()) &&
+                   ::setenv("VELTRANE_PRESET_ROOT", folder.c_str(), 1) == 0;
+        }();
+        ASSERT_TRUE(presetRootSet);
         std::string error;
         module = offlinehost::PluginModule::load(VELTRANE_BUNDLE_PATH, error);
         ASSERT_TRUE(module) << error;
