@@ -10,20 +10,21 @@
 
 #include <string>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 // Contents/Resources of the bundle holding this code, or the folder setResourceFolder gave.
-std::string getResourceFolder ();
+std::string getResourceFolder();
 // Points every later lookup at folder (tests, tools); an empty text goes back to the bundle.
-void setResourceFolder (const std::string& folder);
+void setResourceFolder(const std::string& folder);
 // The full path of a resource file in the resource folder.
-std::string getResourcePath (UTF8StringPtr fileName);
+std::string getResourcePath(UTF8StringPtr fileName);
 // Contents/Info.plist beside the resource folder.
-std::string getInfoPlistPath ();
+std::string getInfoPlistPath();
 
 // The editor bridge holds the bundle while editors exist: the first hold finds the folder,
 // the last release forgets it, so that a bundle loaded from elsewhere is found anew.
-void retainBundleResources ();
-void releaseBundleResources ();
+void retainBundleResources();
+void releaseBundleResources();
 
 } // namespace VSTGUI

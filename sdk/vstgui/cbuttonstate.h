@@ -3,7 +3,8 @@
 
 #include "vstgui/vstguibase.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 enum CButton
 {
@@ -23,22 +24,22 @@ constexpr int32 kModifierMask = kShift | kControl | kAlt | kApple;
 
 struct CButtonState
 {
-    constexpr CButtonState (int32 state = 0) : state (state) {}
+    constexpr CButtonState(int32 state = 0) : state(state) {}
 
-    int32 getButtonState () const { return state & kButtonsMask; }
-    int32 getModifierState () const { return state & kModifierMask; }
+    int32 getButtonState() const { return state & kButtonsMask; }
+    int32 getModifierState() const { return state & kModifierMask; }
     // True for the left button alone, whatever the modifiers.
-    bool isLeftButton () const { return getButtonState () == kLButton; }
-    bool isRightButton () const { return getButtonState () == kRButton; }
+    bool isLeftButton() const { return getButtonState() == kLButton; }
+    bool isRightButton() const { return getButtonState() == kRButton; }
 
-    bool operator== (const CButtonState& other) const { return state == other.state; }
-    bool operator!= (const CButtonState& other) const { return state != other.state; }
-    int32 operator& (int32 mask) const { return state & mask; }
-    int32 operator| (int32 mask) const { return state | mask; }
-    operator int32 () const { return state; }
-    int32 operator() () const { return state; }
+    bool operator==(const CButtonState& other) const { return state == other.state; }
+    bool operator!=(const CButtonState& other) const { return state != other.state; }
+    int32 operator&(int32 mask) const { return state & mask; }
+    int32 operator|(int32 mask) const { return state | mask; }
+    operator int32() const { return state; }
+    int32 operator()() const { return state; }
 
-private:
+  private:
     int32 state;
 };
 

@@ -11,7 +11,8 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class CFrame;
 
@@ -19,19 +20,19 @@ extern IdStringPtr kSelectEndMessage; // "CNewFileSelector Select End Message"
 
 class CFileExtension : public CBaseObject
 {
-public:
-    CFileExtension (UTF8StringPtr description, UTF8StringPtr extension,
-                    UTF8StringPtr mimeType = nullptr, int32 macType = 0);
+  public:
+    CFileExtension(UTF8StringPtr description, UTF8StringPtr extension,
+                   UTF8StringPtr mimeType = nullptr, int32 macType = 0);
 
-    UTF8StringPtr getDescription () const { return description.c_str (); }
-    UTF8StringPtr getExtension () const { return extension.c_str (); }
-    UTF8StringPtr getMimeType () const { return mimeType.c_str (); }
-    int32 getMacType () const { return macType; }
-    bool operator== (const CFileExtension& other) const;
+    UTF8StringPtr getDescription() const { return description.c_str(); }
+    UTF8StringPtr getExtension() const { return extension.c_str(); }
+    UTF8StringPtr getMimeType() const { return mimeType.c_str(); }
+    int32 getMacType() const { return macType; }
+    bool operator==(const CFileExtension& other) const;
 
-    CLASS_METHODS (CFileExtension, CBaseObject)
+    CLASS_METHODS(CFileExtension, CBaseObject)
 
-private:
+  private:
     std::string description;
     std::string extension;
     std::string mimeType;
@@ -40,7 +41,7 @@ private:
 
 class CNewFileSelector : public CBaseObject, private X11::IEventHandler
 {
-public:
+  public:
     enum Style
     {
         kSelectFile,
@@ -48,41 +49,41 @@ public:
         kSelectDirectory
     };
 
-    static CNewFileSelector* create (CFrame* parent = nullptr, Style style = kSelectFile);
+    static CNewFileSelector* create(CFrame* parent = nullptr, Style style = kSelectFile);
 
     // Opens the dialog and returns at once. The selector holds itself and the delegate
     // until it has reported the end. False (and no report) without a delegate or while the
     // dialog is already up.
-    bool run (CBaseObject* delegate);
+    bool run(CBaseObject* delegate);
     // Ends an open dialog without a choice.
-    void cancel ();
+    void cancel();
 
-    void setTitle (UTF8StringPtr title);
-    void setInitialDirectory (UTF8StringPtr path);
-    void setDefaultSaveName (UTF8StringPtr name);
-    void setDefaultExtension (const CFileExtension& extension);
-    void addFileExtension (const CFileExtension& extension);
-    void setAllowMultiFileSelection (bool state) { allowMultiple = state; }
+    void setTitle(UTF8StringPtr title);
+    void setInitialDirectory(UTF8StringPtr path);
+    void setDefaultSaveName(UTF8StringPtr name);
+    void setDefaultExtension(const CFileExtension& extension);
+    void addFileExtension(const CFileExtension& extension);
+    void setAllowMultiFileSelection(bool state) { allowMultiple = state; }
 
-    int32 getNumSelectedFiles () const { return static_cast<int32> (selectedFiles.size ()); }
-    UTF8StringPtr getSelectedFile (uint32 index) const;
+    int32 getNumSelectedFiles() const { return static_cast<int32>(selectedFiles.size()); }
+    UTF8StringPtr getSelectedFile(uint32 index) const;
 
     // The dialog's argument vector, program name first.
-    std::vector<std::string> getDialogArguments () const;
+    std::vector<std::string> getDialogArguments() const;
     // The program run as the dialog: "zenity" from the search path unless set.
-    static void setDialogProgram (const std::string& program);
+    static void setDialogProgram(const std::string& program);
 
     static IdStringPtr kSelectEndMessage;
 
-    CLASS_METHODS_NOCOPY (CNewFileSelector, CBaseObject)
+    CLASS_METHODS_NOCOPY(CNewFileSelector, CBaseObject)
 
-private:
-    CNewFileSelector (CFrame* frame, Style style);
-    CNewFileSelector (const CNewFileSelector&) = delete;
-    ~CNewFileSelector () override;
+  private:
+    CNewFileSelector(CFrame* frame, Style style);
+    CNewFileSelector(const CNewFileSelector&) = delete;
+    ~CNewFileSelector() override;
 
-    void onEvent () override;
-    void finish (bool accepted);
+    void onEvent() override;
+    void finish(bool accepted);
 
     CFrame* frame;
     Style style;
@@ -90,13 +91,13 @@ private:
     std::string initialDirectory;
     std::string defaultSaveName;
     std::vector<CFileExtension> extensions; // the default one first
-    bool hasDefaultExtension {false};
-    bool allowMultiple {false};
+    bool hasDefaultExtension{false};
+    bool allowMultiple{false};
     std::vector<std::string> selectedFiles;
 
-    CBaseObject* delegate {nullptr};
-    pid_t child {-1};
-    int pipeFd {-1};
+    CBaseObject* delegate{nullptr};
+    pid_t child{-1};
+    int pipeFd{-1};
     std::string output;
 };
 

@@ -1,17 +1,19 @@
 #include "vstgui/cfont.h"
 
-namespace VSTGUI {
-namespace {
+namespace VSTGUI
+{
+namespace
+{
 
 // Static objects: their one reference is never given up.
-CFontDesc systemFont ("sans-serif", 12);
-CFontDesc normalFontVeryBig ("sans-serif", 18);
-CFontDesc normalFontBig ("sans-serif", 14);
-CFontDesc normalFont ("sans-serif", 12);
-CFontDesc normalFontSmall ("sans-serif", 11);
-CFontDesc normalFontSmaller ("sans-serif", 10);
-CFontDesc normalFontVerySmall ("sans-serif", 9);
-CFontDesc symbolFont ("symbol", 12);
+CFontDesc systemFont("sans-serif", 12);
+CFontDesc normalFontVeryBig("sans-serif", 18);
+CFontDesc normalFontBig("sans-serif", 14);
+CFontDesc normalFont("sans-serif", 12);
+CFontDesc normalFontSmall("sans-serif", 11);
+CFontDesc normalFontSmaller("sans-serif", 10);
+CFontDesc normalFontVerySmall("sans-serif", 9);
+CFontDesc symbolFont("symbol", 12);
 
 } // namespace
 

@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 enum CTxtFace
 {
@@ -17,22 +18,22 @@ enum CTxtFace
 
 class CFontDesc : public CBaseObject
 {
-public:
-    CFontDesc (UTF8StringPtr name = nullptr, const CCoord& size = 0, int32 style = kNormalFace)
-    : name (name ? name : ""), size (size), style (style)
+  public:
+    CFontDesc(UTF8StringPtr name = nullptr, const CCoord& size = 0, int32 style = kNormalFace)
+        : name(name ? name : ""), size(size), style(style)
     {
     }
 
-    UTF8StringPtr getName () const { return name.c_str (); }
-    CCoord getSize () const { return size; }
-    int32 getStyle () const { return style; }
-    void setName (UTF8StringPtr newName) { name = newName ? newName : ""; }
-    void setSize (CCoord newSize) { size = newSize; }
-    void setStyle (int32 newStyle) { style = newStyle; }
+    UTF8StringPtr getName() const { return name.c_str(); }
+    CCoord getSize() const { return size; }
+    int32 getStyle() const { return style; }
+    void setName(UTF8StringPtr newName) { name = newName ? newName : ""; }
+    void setSize(CCoord newSize) { size = newSize; }
+    void setStyle(int32 newStyle) { style = newStyle; }
 
-    CLASS_METHODS (CFontDesc, CBaseObject)
+    CLASS_METHODS(CFontDesc, CBaseObject)
 
-private:
+  private:
     std::string name;
     CCoord size;
     int32 style;

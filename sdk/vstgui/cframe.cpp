@@ -3,36 +3,37 @@
 #include "vstgui/cfileselector.h"
 #include "vstgui/platformframe.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
-CFrame::CFrame (const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor)
-: CViewContainer (size), editor (editor)
+CFrame::CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor)
+    : CViewContainer(size), editor(editor)
 {
     parentFrame = this;
     if (parentWindow)
-        platformFrame = createX11PlatformFrame (this, parentWindow, size);
+        platformFrame = createX11PlatformFrame(this, parentWindow, size);
 }
 
-CFrame::~CFrame ()
+CFrame::~CFrame()
 {
-    const std::list<CNewFileSelector*> selectors (fileSelectors);
+    const std::list<CNewFileSelector*> selectors(fileSelectors);
     for (CNewFileSelector* selector : selectors)
-        selector->cancel ();
-    setModalView (nullptr);
+        selector->cancel();
+    setModalView(nullptr);
     focusView = nullptr;
-    removeAll (true);
+    removeAll(true);
     delete platformFrame;
     platformFrame = nullptr;
 }
 
-void CFrame::idle ()
+void CFrame::idle()
 {
-    invalidateDirtyViews ();
+    invalidateDirtyViews();
     if (platformFrame)
-        platformFrame->update ();
+        platformFrame->update();
 }
 
-bool CFrame::setModalView (CView* view)
+bool CFrame::setModalView(CView* view)
 {
     if (view && modalView)
         return false;
@@ -40,14 +41,14 @@ bool CFrame::setModalView (CView* view)
     {
         CView* old = modalView;
         modalView = nullptr;
-        removeView (old, true);
+        removeView(old, true);
     }
     if (view)
     {
-        view->remember ();
-        if (!addView (view))
+        view->remember();
+        if (!addView(view))
         {
-            view->forget ();
+            view->forget();
             return false;
         }
         modalView = view;
@@ -55,39 +56,39 @@ bool CFrame::setModalView (CView* view)
     return true;
 }
 
-void CFrame::setFocusView (CView* view)
+void CFrame::setFocusView(CView* view)
 {
     if (view == focusView)
         return;
     CView* old = focusView;
     focusView = view;
     if (old)
-        old->looseFocus ();
+        old->looseFocus();
     if (focusView)
-        focusView->takeFocus ();
+        focusView->takeFocus();
 }
 
-bool CFrame::getCurrentMouseLocation (CPoint& where) const
+bool CFrame::getCurrentMouseLocation(CPoint& where) const
 {
-    if (platformFrame && platformFrame->getCurrentMouseLocation (where))
+    if (platformFrame && platformFrame->getCurrentMouseLocation(where))
         return true;
     where = lastMouseLocation;
     return true;
 }
 
-void CFrame::beginEdit (int32 index)
+void CFrame::beginEdit(int32 index)
 {
     if (editor)
-        editor->beginEdit (index);
+        editor->beginEdit(index);
 }
 
-void CFrame::endEdit (int32 index)
+void CFrame::endEdit(int32 index)
 {
     if (editor)
-        editor->endEdit (index);
+        editor->endEdit(index);
 }
 
-bool CFrame::getSize (CRect* rect) const
+bool CFrame::getSize(CRect* rect) const
 {
     if (!rect)
         return false;
@@ -95,93 +96,96 @@ bool CFrame::getSize (CRect* rect) const
     return true;
 }
 
-bool CFrame::getSize (CRect& rect) const { return getSize (&rect); }
-
-bool CFrame::setSize (CCoord width, CCoord height)
+bool CFrame::getSize(CRect& rect) const
 {
-    if (width == size.getWidth () && height == size.getHeight ())
+    return getSize(&rect);
+}
+
+bool CFrame::setSize(CCoord width, CCoord height)
+{
+    if (width == size.getWidth() && height == size.getHeight())
         return false;
-    CRect newSize (size.left, size.top, size.left + width, size.top + height);
+    CRect newSize(size.left, size.top, size.left + width, size.top + height);
     if (platformFrame)
-        platformFrame->setSize (newSize);
-    setViewSize (newSize, false);
-    setMouseableArea (newSize);
-    invalid ();
+        platformFrame->setSize(newSize);
+    setViewSize(newSize, false);
+    setMouseableArea(newSize);
+    invalid();
     return true;
 }
 
-void* CFrame::getSystemWindow () const
+void* CFrame::getSystemWindow() const
 {
-    return platformFrame ? platformFrame->getWindowHandle () : nullptr;
+    return platformFrame ? platformFrame->getWindowHandle() : nullptr;
 }
 
-void CFrame::invalidRect (const CRect& rect)
+void CFrame::invalidRect(const CRect& rect)
 {
-    if (!platformFrame || !isVisible ())
+    if (!platformFrame || !isVisible())
         return;
-    CRect bounded (rect);
-    bounded.bound (CRect (0, 0, size.getWidth (), size.getHeight ()));
-    if (!bounded.isEmpty ())
-        platformFrame->invalidRect (bounded);
+    CRect bounded(rect);
+    bounded.bound(CRect(0, 0, size.getWidth(), size.getHeight()));
+    if (!bounded.isEmpty())
+        platformFrame->invalidRect(bounded);
 }
 
-CMouseEventResult CFrame::onMouseDown (CPoint& where, const CButtonState& buttons)
+CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
     lastMouseLocation = where;
     mouseDownView = nullptr;
     if (!modalView)
-        return CViewContainer::onMouseDown (where, buttons);
+        return CViewContainer::onMouseDown(where, buttons);
     CView* view = modalView;
-    CBaseObjectGuard guard (view);
-    if (!view->isVisible () || !view->getMouseEnabled ())
+    CBaseObjectGuard guard(view);
+    if (!view->isVisible() || !view->getMouseEnabled())
         return kMouseEventNotHandled;
-    const CMouseEventResult result = view->onMouseDown (where, buttons);
-    if (result == kMouseEventHandled && isChild (view))
+    const CMouseEventResult result = view->onMouseDown(where, buttons);
+    if (result == kMouseEventHandled && isChild(view))
         mouseDownView = view;
     return result;
 }
 
-CMouseEventResult CFrame::onMouseUp (CPoint& where, const CButtonState& buttons)
+CMouseEventResult CFrame::onMouseUp(CPoint& where, const CButtonState& buttons)
 {
     lastMouseLocation = where;
     if (modalView && !mouseDownView)
     {
         CView* view = modalView;
-        CBaseObjectGuard guard (view);
-        return view->onMouseUp (where, buttons);
+        CBaseObjectGuard guard(view);
+        return view->onMouseUp(where, buttons);
     }
-    return CViewContainer::onMouseUp (where, buttons);
+    return CViewContainer::onMouseUp(where, buttons);
 }
 
-CMouseEventResult CFrame::onMouseMoved (CPoint& where, const CButtonState& buttons)
+CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& buttons)
 {
     lastMouseLocation = where;
     if (modalView && !mouseDownView)
     {
         CView* view = modalView;
-        CBaseObjectGuard guard (view);
-        return view->onMouseMoved (where, buttons);
+        CBaseObjectGuard guard(view);
+        return view->onMouseMoved(where, buttons);
     }
-    return CViewContainer::onMouseMoved (where, buttons);
+    return CViewContainer::onMouseMoved(where, buttons);
 }
 
-void CFrame::onViewRemoved (CView* view)
+void CFrame::onViewRemoved(CView* view)
 {
-    forgetMouseView (view);
+    forgetMouseView(view);
     if (focusView == view)
         focusView = nullptr;
     if (modalView == view)
         modalView = nullptr;
 }
 
-void CFrame::registerFileSelector (CNewFileSelector* selector)
+void CFrame::registerFileSelector(CNewFileSelector* selector)
 {
-    fileSelectors.push_back (selector);
+    fileSelectors.push_back(selector);
 }
 
-void CFrame::unregisterFileSelector (CNewFileSelector* selector)
+void CFrame::unregisterFileSelector(CNewFileSelector* selector)
 {
-    fileSelectors.remove (selector);
+    fileSelectors.remove(selector);
 }
 
 } // namespace VSTGUI

@@ -7,7 +7,8 @@
 
 #include <list>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class CFrame;
 class CNewFileSelector;
@@ -16,73 +17,73 @@ class IPlatformFrame;
 // The frame's owner: the plug-in's editor.
 class VSTGUIEditorInterface
 {
-public:
-    virtual ~VSTGUIEditorInterface () = default;
-    virtual void doIdleStuff () {}
-    virtual int32 getKnobMode () const { return -1; }
-    virtual void beginEdit (int32 /*index*/) {}
-    virtual void endEdit (int32 /*index*/) {}
-    virtual CFrame* getFrame () const { return frame; }
+  public:
+    virtual ~VSTGUIEditorInterface() = default;
+    virtual void doIdleStuff() {}
+    virtual int32 getKnobMode() const { return -1; }
+    virtual void beginEdit(int32 /*index*/) {}
+    virtual void endEdit(int32 /*index*/) {}
+    virtual CFrame* getFrame() const { return frame; }
 
-protected:
-    VSTGUIEditorInterface () = default;
-    CFrame* frame {nullptr};
+  protected:
+    VSTGUIEditorInterface() = default;
+    CFrame* frame{nullptr};
 };
 
 class CFrame : public CViewContainer
 {
-public:
+  public:
     // With a parent window (an X11 Window id) the frame opens its own child window in it;
     // without one it lives off-screen and is drawn through drawRect only.
-    CFrame (const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor);
-    ~CFrame () override;
+    CFrame(const CRect& size, void* parentWindow, VSTGUIEditorInterface* editor);
+    ~CFrame() override;
 
     // Repaints the views marked dirty; called by the editor's timer.
-    virtual void idle ();
+    virtual void idle();
 
     // A modal view receives every mouse event while it is set. The frame shows it above all
     // other views and holds a reference of its own while it is set. Fails while another
     // modal view is set.
-    virtual bool setModalView (CView* view);
-    CView* getModalView () const { return modalView; }
+    virtual bool setModalView(CView* view);
+    CView* getModalView() const { return modalView; }
 
-    virtual void setFocusView (CView* view);
-    CView* getFocusView () const { return focusView; }
+    virtual void setFocusView(CView* view);
+    CView* getFocusView() const { return focusView; }
 
     // The pointer in frame coordinates: asked of the window, else the last mouse event's.
-    virtual bool getCurrentMouseLocation (CPoint& where) const;
+    virtual bool getCurrentMouseLocation(CPoint& where) const;
 
-    virtual void beginEdit (int32 index);
-    virtual void endEdit (int32 index);
+    virtual void beginEdit(int32 index);
+    virtual void endEdit(int32 index);
 
-    bool getSize (CRect* size) const;
-    bool getSize (CRect& size) const;
-    virtual bool setSize (CCoord width, CCoord height);
+    bool getSize(CRect* size) const;
+    bool getSize(CRect& size) const;
+    virtual bool setSize(CCoord width, CCoord height);
 
-    VSTGUIEditorInterface* getEditor () const { return editor; }
-    void* getSystemWindow () const;
-    IPlatformFrame* getPlatformFrame () const { return platformFrame; }
-    CFrame* getFrame () const override { return const_cast<CFrame*> (this); }
+    VSTGUIEditorInterface* getEditor() const { return editor; }
+    void* getSystemWindow() const;
+    IPlatformFrame* getPlatformFrame() const { return platformFrame; }
+    CFrame* getFrame() const override { return const_cast<CFrame*>(this); }
 
-    void invalidRect (const CRect& rect) override;
-    CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
-    CMouseEventResult onMouseUp (CPoint& where, const CButtonState& buttons) override;
-    CMouseEventResult onMouseMoved (CPoint& where, const CButtonState& buttons) override;
+    void invalidRect(const CRect& rect) override;
+    CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+    CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
+    CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
 
     // Called by views leaving the tree, so that no pointer to them stays behind.
-    void onViewRemoved (CView* view);
+    void onViewRemoved(CView* view);
 
     // File dialogs opened for this frame end when the frame goes away.
-    void registerFileSelector (CNewFileSelector* selector);
-    void unregisterFileSelector (CNewFileSelector* selector);
+    void registerFileSelector(CNewFileSelector* selector);
+    void unregisterFileSelector(CNewFileSelector* selector);
 
-    CLASS_METHODS_NOCOPY (CFrame, CViewContainer)
+    CLASS_METHODS_NOCOPY(CFrame, CViewContainer)
 
-private:
+  private:
     VSTGUIEditorInterface* editor;
-    IPlatformFrame* platformFrame {nullptr};
-    CView* modalView {nullptr};
-    CView* focusView {nullptr};
+    IPlatformFrame* platformFrame{nullptr};
+    CView* modalView{nullptr};
+    CView* focusView{nullptr};
     CPoint lastMouseLocation;
     std::list<CNewFileSelector*> fileSelectors;
 };

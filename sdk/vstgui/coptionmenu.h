@@ -14,14 +14,15 @@
 #include <string>
 #include <vector>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class COptionMenu;
 class CFrame;
 
 class CMenuItem : public CBaseObject
 {
-public:
+  public:
     enum Flags
     {
         kNoFlags = 0,
@@ -31,28 +32,28 @@ public:
         kSeparator = 1 << 3
     };
 
-    explicit CMenuItem (UTF8StringPtr title, int32 flags = kNoFlags);
-    CMenuItem (UTF8StringPtr title, COptionMenu* submenu);
-    CMenuItem (const CMenuItem& item);
-    ~CMenuItem () override;
+    explicit CMenuItem(UTF8StringPtr title, int32 flags = kNoFlags);
+    CMenuItem(UTF8StringPtr title, COptionMenu* submenu);
+    CMenuItem(const CMenuItem& item);
+    ~CMenuItem() override;
 
-    void setTitle (UTF8StringPtr title);
-    UTF8StringPtr getTitle () const { return title.c_str (); }
-    void setSubmenu (COptionMenu* submenu);
-    COptionMenu* getSubmenu () const { return submenu; }
-    void setEnabled (bool state);
-    void setChecked (bool state);
-    bool isEnabled () const { return !(flags & kDisabled); }
-    bool isChecked () const { return flags & kChecked; }
-    bool isTitle () const { return flags & kTitle; }
-    bool isSeparator () const { return flags & kSeparator; }
-    int32 getFlags () const { return flags; }
+    void setTitle(UTF8StringPtr title);
+    UTF8StringPtr getTitle() const { return title.c_str(); }
+    void setSubmenu(COptionMenu* submenu);
+    COptionMenu* getSubmenu() const { return submenu; }
+    void setEnabled(bool state);
+    void setChecked(bool state);
+    bool isEnabled() const { return !(flags & kDisabled); }
+    bool isChecked() const { return flags & kChecked; }
+    bool isTitle() const { return flags & kTitle; }
+    bool isSeparator() const { return flags & kSeparator; }
+    int32 getFlags() const { return flags; }
 
-    CLASS_METHODS (CMenuItem, CBaseObject)
+    CLASS_METHODS(CMenuItem, CBaseObject)
 
-private:
+  private:
     std::string title;
-    COptionMenu* submenu {nullptr};
+    COptionMenu* submenu{nullptr};
     int32 flags;
 };
 
@@ -60,86 +61,86 @@ using CMenuItemList = std::vector<CMenuItem*>;
 
 class COptionMenu : public CParamDisplay
 {
-public:
-    COptionMenu ();
-    COptionMenu (const CRect& size, CControlListener* listener, int32 tag,
-                 CBitmap* background = nullptr, CBitmap* backgroundWhenClick = nullptr,
-                 const int32 style = 0);
-    COptionMenu (const COptionMenu& menu);
-    ~COptionMenu () override;
+  public:
+    COptionMenu();
+    COptionMenu(const CRect& size, CControlListener* listener, int32 tag,
+                CBitmap* background = nullptr, CBitmap* backgroundWhenClick = nullptr,
+                const int32 style = 0);
+    COptionMenu(const COptionMenu& menu);
+    ~COptionMenu() override;
 
     // index -1 appends. Each returns the entry added (owned by the menu).
-    virtual CMenuItem* addEntry (CMenuItem* item, int32 index = -1);
-    virtual CMenuItem* addEntry (COptionMenu* submenu, UTF8StringPtr title);
-    virtual CMenuItem* addEntry (UTF8StringPtr title, int32 index = -1,
-                                 int32 itemFlags = CMenuItem::kNoFlags);
-    virtual CMenuItem* addSeparator (int32 index = -1);
-    virtual CMenuItem* getEntry (int32 index) const;
-    virtual int32 getNbEntries () const { return static_cast<int32> (items.size ()); }
-    virtual bool removeEntry (int32 index);
-    virtual bool removeAllEntry ();
-    CMenuItemList* getItems () { return &items; }
+    virtual CMenuItem* addEntry(CMenuItem* item, int32 index = -1);
+    virtual CMenuItem* addEntry(COptionMenu* submenu, UTF8StringPtr title);
+    virtual CMenuItem* addEntry(UTF8StringPtr title, int32 index = -1,
+                                int32 itemFlags = CMenuItem::kNoFlags);
+    virtual CMenuItem* addSeparator(int32 index = -1);
+    virtual CMenuItem* getEntry(int32 index) const;
+    virtual int32 getNbEntries() const { return static_cast<int32>(items.size()); }
+    virtual bool removeEntry(int32 index);
+    virtual bool removeAllEntry();
+    CMenuItemList* getItems() { return &items; }
 
     // The current entry is the one at the value's index.
-    virtual CMenuItem* getCurrent () const;
-    virtual int32 getCurrentIndex () const { return static_cast<int32> (value); }
-    virtual bool setCurrent (int32 index);
-    void setValue (float value) override;
+    virtual CMenuItem* getCurrent() const;
+    virtual int32 getCurrentIndex() const { return static_cast<int32>(value); }
+    virtual bool setCurrent(int32 index);
+    void setValue(float value) override;
 
     // The index of the last choice (in getLastItemMenu's menu), -1 when none.
-    virtual int32 getLastResult () const { return lastResult; }
-    virtual COptionMenu* getLastItemMenu (int32& indexInMenu) const;
+    virtual int32 getLastResult() const { return lastResult; }
+    virtual COptionMenu* getLastItemMenu(int32& indexInMenu) const;
 
     // Opens the menu below the control; the control must be in a frame.
-    virtual bool popup ();
+    virtual bool popup();
     // Opens the menu with its top-left corner at where (frame coordinates) in frame, for a
     // menu that is not itself part of a view tree.
-    virtual bool popup (CFrame* frame, const CPoint& where);
+    virtual bool popup(CFrame* frame, const CPoint& where);
 
-    void draw (CDrawContext* context) override;
-    CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
+    void draw(CDrawContext* context) override;
+    CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
 
-    CLASS_METHODS (COptionMenu, CParamDisplay)
+    CLASS_METHODS(COptionMenu, CParamDisplay)
 
-private:
+  private:
     friend class COptionMenuPopup;
-    bool openPopup (CFrame* frame, const CPoint& where);
-    void popupClosed (COptionMenu* chosenMenu, int32 index);
-    void updateRange ();
+    bool openPopup(CFrame* frame, const CPoint& where);
+    void popupClosed(COptionMenu* chosenMenu, int32 index);
+    void updateRange();
 
     CMenuItemList items;
     CBitmap* backgroundWhenClick;
-    int32 lastResult {-1};
-    COptionMenu* lastMenu {nullptr};
-    bool popupOpen {false};
+    int32 lastResult{-1};
+    COptionMenu* lastMenu{nullptr};
+    bool popupOpen{false};
 };
 
 // The open menu and its open sub-menus, one column each, drawn over the frame.
 class COptionMenuPopup : public CView
 {
-public:
-    COptionMenuPopup (COptionMenu* menu, CFrame* frame, const CPoint& where);
-    ~COptionMenuPopup () override;
+  public:
+    COptionMenuPopup(COptionMenu* menu, CFrame* frame, const CPoint& where);
+    ~COptionMenuPopup() override;
 
     // Columns from the root menu out; the rectangle of entry index of column level.
-    int32 getNbColumns () const { return static_cast<int32> (columns.size ()); }
-    COptionMenu* getColumnMenu (int32 level) const;
-    CRect getItemRect (int32 level, int32 index) const;
+    int32 getNbColumns() const { return static_cast<int32>(columns.size()); }
+    COptionMenu* getColumnMenu(int32 level) const;
+    CRect getItemRect(int32 level, int32 index) const;
 
-    void draw (CDrawContext* context) override;
-    bool hitTest (const CPoint& where, const CButtonState& buttons = -1) override;
-    CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
-    CMouseEventResult onMouseUp (CPoint& where, const CButtonState& buttons) override;
-    CMouseEventResult onMouseMoved (CPoint& where, const CButtonState& buttons) override;
+    void draw(CDrawContext* context) override;
+    bool hitTest(const CPoint& where, const CButtonState& buttons = -1) override;
+    CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+    CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
+    CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
     // Taken away without a choice (the frame closes): the menu hears that it ended.
-    bool removed (CView* parent) override;
+    bool removed(CView* parent) override;
 
     static constexpr CCoord kItemHeight = 18;
     static constexpr CCoord kSeparatorHeight = 7;
 
-    CLASS_METHODS_NOCOPY (COptionMenuPopup, CView)
+    CLASS_METHODS_NOCOPY(COptionMenuPopup, CView)
 
-private:
+  private:
     struct Column
     {
         COptionMenu* menu;
@@ -147,17 +148,17 @@ private:
         int32 hovered;
     };
 
-    void openColumn (COptionMenu* menu, const CPoint& where, CCoord alternativeRight);
+    void openColumn(COptionMenu* menu, const CPoint& where, CCoord alternativeRight);
     // The column and entry under where; false when where is outside every column.
-    bool find (const CPoint& where, int32& level, int32& index) const;
-    void hover (const CPoint& where);
-    void close (COptionMenu* chosenMenu, int32 index);
+    bool find(const CPoint& where, int32& level, int32& index) const;
+    void hover(const CPoint& where);
+    void close(COptionMenu* chosenMenu, int32 index);
 
     COptionMenu* root;
     CFrame* frame;
     std::vector<Column> columns;
-    bool armed {false};
-    bool closed {false};
+    bool armed{false};
+    bool closed{false};
 };
 
 } // namespace VSTGUI

@@ -4,71 +4,75 @@
 
 #include <cstdio>
 
-namespace VSTGUI {
-
-CParamDisplay::CParamDisplay (const CRect& size, CBitmap* background, const int32 style)
-: CControl (size, nullptr, -1, background), font (kSystemFont), style (style)
+namespace VSTGUI
 {
-    font->remember ();
+
+CParamDisplay::CParamDisplay(const CRect& size, CBitmap* background, const int32 style)
+    : CControl(size, nullptr, -1, background), font(kSystemFont), style(style)
+{
+    font->remember();
 }
 
-CParamDisplay::CParamDisplay (const CParamDisplay& d)
-: CControl (d), font (d.font), fontColor (d.fontColor), backColor (d.backColor),
-  frameColor (d.frameColor), horiAlign (d.horiAlign), style (d.style)
+CParamDisplay::CParamDisplay(const CParamDisplay& d)
+    : CControl(d), font(d.font), fontColor(d.fontColor), backColor(d.backColor),
+      frameColor(d.frameColor), horiAlign(d.horiAlign), style(d.style)
 {
-    font->remember ();
+    font->remember();
 }
 
-CParamDisplay::~CParamDisplay () { font->forget (); }
+CParamDisplay::~CParamDisplay()
+{
+    font->forget();
+}
 
-void CParamDisplay::setFont (CFontRef newFont)
+void CParamDisplay::setFont(CFontRef newFont)
 {
     if (!newFont)
         return;
-    newFont->remember ();
-    font->forget ();
+    newFont->remember();
+    font->forget();
     font = newFont;
-    setDirty ();
+    setDirty();
 }
 
-void CParamDisplay::draw (CDrawContext* context)
+void CParamDisplay::draw(CDrawContext* context)
 {
     char text[32];
-    std::snprintf (text, sizeof (text), "%2.2f", static_cast<double> (value));
-    drawBack (context);
-    drawText (context, text);
-    setDirty (false);
+    std::snprintf(text, sizeof(text), "%2.2f", static_cast<double>(value));
+    drawBack(context);
+    drawText(context, text);
+    setDirty(false);
 }
 
-void CParamDisplay::drawBack (CDrawContext* context)
+void CParamDisplay::drawBack(CDrawContext* context)
 {
     if (style & kNoDrawStyle)
         return;
     if (background)
-        background->draw (context, size);
+        background->draw(context, size);
     else
     {
-        context->setFillColor (backColor);
-        context->drawRect (size, kDrawFilled);
+        context->setFillColor(backColor);
+        context->drawRect(size, kDrawFilled);
     }
     if (!(style & kNoFrame))
     {
-        context->setFrameColor (frameColor);
-        context->setLineWidth (1);
-        context->setLineStyle (kLineSolid);
-        context->drawRect (size, kDrawStroked);
+        context->setFrameColor(frameColor);
+        context->setLineWidth(1);
+        context->setLineStyle(kLineSolid);
+        context->drawRect(size, kDrawStroked);
     }
 }
 
-void CParamDisplay::drawText (CDrawContext* context, UTF8StringPtr text)
+void CParamDisplay::drawText(CDrawContext* context, UTF8StringPtr text)
 {
     if ((style & (kNoTextStyle | kNoDrawStyle)) || !text || !*text)
         return;
-    context->setFont (font);
-    context->setFontColor (fontColor);
-    CRect textRect (size);
-    textRect.inset (2, 0);
-    context->drawString (text, textRect, horiAlign);
+    context->setFont(font);
+    context->setFontColor(fontColor);
+    CRect textRect(size);
+    textRect.inset(2, 0);
+    context->drawString(text, textRect, horiAlign);
 }
 
 } // namespace VSTGUI

@@ -6,42 +6,42 @@
 #include "vstgui/cdrawcontext.h"
 #include "vstgui/cviewattributes.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class CParamDisplay : public CControl
 {
-public:
-    explicit CParamDisplay (const CRect& size, CBitmap* background = nullptr,
-                            const int32 style = 0);
-    CParamDisplay (const CParamDisplay& display);
-    ~CParamDisplay () override;
+  public:
+    explicit CParamDisplay(const CRect& size, CBitmap* background = nullptr, const int32 style = 0);
+    CParamDisplay(const CParamDisplay& display);
+    ~CParamDisplay() override;
 
-    void draw (CDrawContext* context) override;
+    void draw(CDrawContext* context) override;
 
-    virtual void setFont (CFontRef font);
-    CFontRef getFont () const { return font; }
-    virtual void setFontColor (const CColor& color) { fontColor = color; }
-    CColor getFontColor () const { return fontColor; }
-    virtual void setBackColor (const CColor& color) { backColor = color; }
-    CColor getBackColor () const { return backColor; }
-    virtual void setFrameColor (const CColor& color) { frameColor = color; }
-    CColor getFrameColor () const { return frameColor; }
-    virtual void setHoriAlign (CHoriTxtAlign align) { horiAlign = align; }
-    CHoriTxtAlign getHoriAlign () const { return horiAlign; }
-    virtual void setStyle (int32 newStyle) { style = newStyle; }
-    int32 getStyle () const { return style; }
+    virtual void setFont(CFontRef font);
+    CFontRef getFont() const { return font; }
+    virtual void setFontColor(const CColor& color) { fontColor = color; }
+    CColor getFontColor() const { return fontColor; }
+    virtual void setBackColor(const CColor& color) { backColor = color; }
+    CColor getBackColor() const { return backColor; }
+    virtual void setFrameColor(const CColor& color) { frameColor = color; }
+    CColor getFrameColor() const { return frameColor; }
+    virtual void setHoriAlign(CHoriTxtAlign align) { horiAlign = align; }
+    CHoriTxtAlign getHoriAlign() const { return horiAlign; }
+    virtual void setStyle(int32 newStyle) { style = newStyle; }
+    int32 getStyle() const { return style; }
 
-    CLASS_METHODS (CParamDisplay, CControl)
+    CLASS_METHODS(CParamDisplay, CControl)
 
-protected:
-    virtual void drawBack (CDrawContext* context);
-    virtual void drawText (CDrawContext* context, UTF8StringPtr text);
+  protected:
+    virtual void drawBack(CDrawContext* context);
+    virtual void drawText(CDrawContext* context, UTF8StringPtr text);
 
     CFontRef font;
-    CColor fontColor {kWhiteCColor};
-    CColor backColor {kBlackCColor};
-    CColor frameColor {kBlackCColor};
-    CHoriTxtAlign horiAlign {kCenterText};
+    CColor fontColor{kWhiteCColor};
+    CColor backColor{kBlackCColor};
+    CColor frameColor{kBlackCColor};
+    CHoriTxtAlign horiAlign{kCenterText};
     int32 style;
 };
 

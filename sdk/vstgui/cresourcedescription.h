@@ -3,11 +3,12 @@
 
 #include "vstgui/vstguibase.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class CResourceDescription
 {
-public:
+  public:
     enum
     {
         kIntegerType,
@@ -15,9 +16,9 @@ public:
         kUnknownType
     };
 
-    CResourceDescription () : type (kUnknownType) { u.name = nullptr; }
-    CResourceDescription (int32 id) : type (kIntegerType) { u.id = id; }
-    CResourceDescription (UTF8StringPtr name) : type (kStringType) { u.name = name; }
+    CResourceDescription() : type(kUnknownType) { u.name = nullptr; }
+    CResourceDescription(int32 id) : type(kIntegerType) { u.id = id; }
+    CResourceDescription(UTF8StringPtr name) : type(kStringType) { u.name = name; }
 
     int32 type;
     union

@@ -7,29 +7,30 @@
 #include "vstgui/ccontrol.h"
 #include "vstgui/cviewattributes.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class CSlider : public CControl
 {
-public:
-    CSlider (const CRect& size, CControlListener* listener, int32 tag, int32 minPos,
-             int32 maxPos, CBitmap* handle, CBitmap* background,
-             const CPoint& offset = CPoint (0, 0), const int32 style = kLeft | kHorizontal);
-    CSlider (const CSlider& slider);
-    ~CSlider () override;
+  public:
+    CSlider(const CRect& size, CControlListener* listener, int32 tag, int32 minPos, int32 maxPos,
+            CBitmap* handle, CBitmap* background, const CPoint& offset = CPoint(0, 0),
+            const int32 style = kLeft | kHorizontal);
+    CSlider(const CSlider& slider);
+    ~CSlider() override;
 
-    void draw (CDrawContext* context) override;
-    CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
-    CMouseEventResult onMouseUp (CPoint& where, const CButtonState& buttons) override;
-    CMouseEventResult onMouseMoved (CPoint& where, const CButtonState& buttons) override;
+    void draw(CDrawContext* context) override;
+    CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+    CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
+    CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
 
     // The handle's rectangle at the current value, in the parent's coordinates.
-    CRect getHandleRect () const;
-    int32 getStyle () const { return style; }
+    CRect getHandleRect() const;
+    int32 getStyle() const { return style; }
 
-    CLASS_METHODS (CSlider, CControl)
+    CLASS_METHODS(CSlider, CControl)
 
-protected:
+  protected:
     CPoint offset;
     CBitmap* handle;
     int32 style;
@@ -37,22 +38,22 @@ protected:
     CCoord rangeHandle; // travel of the handle in pixels
     CCoord widthOfSlider;
     CCoord heightOfSlider;
-    float zoomFactor {10.f};
+    float zoomFactor{10.f};
 
-private:
-    CCoord grip {0};
-    float startValue {0};
+  private:
+    CCoord grip{0};
+    float startValue{0};
     CButtonState startButtons;
 };
 
 class CHorizontalSlider : public CSlider
 {
-public:
-    CHorizontalSlider (const CRect& size, CControlListener* listener, int32 tag, int32 minPos,
-                       int32 maxPos, CBitmap* handle, CBitmap* background,
-                       const CPoint& offset = CPoint (0, 0), const int32 style = kLeft);
+  public:
+    CHorizontalSlider(const CRect& size, CControlListener* listener, int32 tag, int32 minPos,
+                      int32 maxPos, CBitmap* handle, CBitmap* background,
+                      const CPoint& offset = CPoint(0, 0), const int32 style = kLeft);
 
-    CLASS_METHODS (CHorizontalSlider, CSlider)
+    CLASS_METHODS(CHorizontalSlider, CSlider)
 };
 
 } // namespace VSTGUI

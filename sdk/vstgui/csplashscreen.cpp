@@ -3,96 +3,101 @@
 #include "vstgui/cbitmap.h"
 #include "vstgui/cframe.h"
 
-namespace VSTGUI {
-namespace {
+namespace VSTGUI
+{
+namespace
+{
 
 // The picture shown by a splash screen.
 class CSplashScreenView : public CControl
 {
-public:
-    CSplashScreenView (const CRect& size, CBitmap* background, CSplashScreen* splash,
-                       const CPoint& offset)
-    : CControl (size, nullptr, 0, background), splash (splash), offset (offset)
+  public:
+    CSplashScreenView(const CRect& size, CBitmap* background, CSplashScreen* splash,
+                      const CPoint& offset)
+        : CControl(size, nullptr, 0, background), splash(splash), offset(offset)
     {
     }
 
-    void draw (CDrawContext* context) override
+    void draw(CDrawContext* context) override
     {
         if (background)
-            background->draw (context, size, offset);
-        setDirty (false);
+            background->draw(context, size, offset);
+        setDirty(false);
     }
 
-    CMouseEventResult onMouseDown (CPoint&, const CButtonState& buttons) override
+    CMouseEventResult onMouseDown(CPoint&, const CButtonState& buttons) override
     {
         if (!(buttons & kLButton))
             return kMouseEventNotHandled;
-        splash->unSplash ();
+        splash->unSplash();
         return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
     }
 
-    CLASS_METHODS (CSplashScreenView, CControl)
+    CLASS_METHODS(CSplashScreenView, CControl)
 
-private:
+  private:
     CSplashScreen* splash;
     CPoint offset;
 };
 
 } // namespace
 
-CSplashScreen::CSplashScreen (const CRect& size, CControlListener* listener, int32 tag,
-                              CBitmap* background, const CRect& toDisplay, const CPoint& offset)
-: CControl (size, listener, tag, background), toDisplay (toDisplay), offset (offset),
-  modalView (new CSplashScreenView (toDisplay, background, this, offset))
+CSplashScreen::CSplashScreen(const CRect& size, CControlListener* listener, int32 tag,
+                             CBitmap* background, const CRect& toDisplay, const CPoint& offset)
+    : CControl(size, listener, tag, background), toDisplay(toDisplay), offset(offset),
+      modalView(new CSplashScreenView(toDisplay, background, this, offset))
 {
 }
 
-CSplashScreen::CSplashScreen (const CSplashScreen& s)
-: CControl (s), toDisplay (s.toDisplay), offset (s.offset),
-  modalView (new CSplashScreenView (s.toDisplay, s.background, this, s.offset))
+CSplashScreen::CSplashScreen(const CSplashScreen& s)
+    : CControl(s), toDisplay(s.toDisplay), offset(s.offset),
+      modalView(new CSplashScreenView(s.toDisplay, s.background, this, s.offset))
 {
 }
 
-CSplashScreen::~CSplashScreen ()
+CSplashScreen::~CSplashScreen()
 {
-    if (CFrame* frame = modalView->getFrame ())
+    if (CFrame* frame = modalView->getFrame())
     {
-        if (frame->getModalView () == modalView)
-            frame->setModalView (nullptr);
+        if (frame->getModalView() == modalView)
+            frame->setModalView(nullptr);
     }
-    modalView->forget ();
+    modalView->forget();
 }
 
-void CSplashScreen::draw (CDrawContext*) { setDirty (false); }
-
-bool CSplashScreen::hitTest (const CPoint& where, const CButtonState& buttons)
+void CSplashScreen::draw(CDrawContext*)
 {
-    return CControl::hitTest (where, buttons) && (buttons & kLButton);
+    setDirty(false);
 }
 
-CMouseEventResult CSplashScreen::onMouseDown (CPoint&, const CButtonState& buttons)
+bool CSplashScreen::hitTest(const CPoint& where, const CButtonState& buttons)
+{
+    return CControl::hitTest(where, buttons) && (buttons & kLButton);
+}
+
+CMouseEventResult CSplashScreen::onMouseDown(CPoint&, const CButtonState& buttons)
 {
     if (!(buttons & kLButton))
         return kMouseEventNotHandled;
-    CFrame* frame = getFrame ();
-    if (frame && frame->setModalView (modalView))
+    CFrame* frame = getFrame();
+    if (frame && frame->setModalView(modalView))
     {
-        value = getMax ();
+        value = getMax();
         if (listener)
-            listener->valueChanged (this);
+            listener->valueChanged(this);
     }
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
-void CSplashScreen::unSplash ()
+void CSplashScreen::unSplash()
 {
-    CFrame* frame = getFrame ();
-    if (!frame || frame->getModalView () != modalView)
+    CFrame* frame = getFrame();
+    if (!frame || frame->getModalView() != modalView)
         return;
-    frame->setModalView (nullptr);
-    value = getMin ();
+    frame->setModalView(nullptr);
+    value = getMin();
     if (listener)
-        listener->valueChanged (this);
+        listener->valueChanged(this);
 }
 
 } // namespace VSTGUI

@@ -5,27 +5,28 @@
 
 #include "vstgui/ccontrol.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class CSplashScreen : public CControl
 {
-public:
-    CSplashScreen (const CRect& size, CControlListener* listener, int32 tag, CBitmap* background,
-                   const CRect& toDisplay, const CPoint& offset = CPoint (0, 0));
-    CSplashScreen (const CSplashScreen& splash);
-    ~CSplashScreen () override;
+  public:
+    CSplashScreen(const CRect& size, CControlListener* listener, int32 tag, CBitmap* background,
+                  const CRect& toDisplay, const CPoint& offset = CPoint(0, 0));
+    CSplashScreen(const CSplashScreen& splash);
+    ~CSplashScreen() override;
 
-    void draw (CDrawContext* context) override;
-    bool hitTest (const CPoint& where, const CButtonState& buttons = -1) override;
-    CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
+    void draw(CDrawContext* context) override;
+    bool hitTest(const CPoint& where, const CButtonState& buttons = -1) override;
+    CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     // Hides the picture.
-    virtual void unSplash ();
+    virtual void unSplash();
 
-    CView* getSplashView () const { return modalView; }
+    CView* getSplashView() const { return modalView; }
 
-    CLASS_METHODS (CSplashScreen, CControl)
+    CLASS_METHODS(CSplashScreen, CControl)
 
-protected:
+  protected:
     CRect toDisplay;
     CPoint offset;
     CView* modalView;

@@ -4,32 +4,33 @@
 
 #include "vstgui/ccontrol.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 class CHorizontalSwitch : public CControl
 {
-public:
-    CHorizontalSwitch (const CRect& size, CControlListener* listener, int32 tag,
-                       int32 subPixmaps, CCoord heightOfOneImage, int32 maxPositions,
-                       CBitmap* background, const CPoint& offset = CPoint (0, 0));
+  public:
+    CHorizontalSwitch(const CRect& size, CControlListener* listener, int32 tag, int32 subPixmaps,
+                      CCoord heightOfOneImage, int32 maxPositions, CBitmap* background,
+                      const CPoint& offset = CPoint(0, 0));
 
-    void draw (CDrawContext* context) override;
-    CMouseEventResult onMouseDown (CPoint& where, const CButtonState& buttons) override;
-    CMouseEventResult onMouseUp (CPoint& where, const CButtonState& buttons) override;
-    CMouseEventResult onMouseMoved (CPoint& where, const CButtonState& buttons) override;
+    void draw(CDrawContext* context) override;
+    CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
+    CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
+    CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
 
-    int32 getNumSubPixmaps () const { return subPixmaps; }
+    int32 getNumSubPixmaps() const { return subPixmaps; }
 
-    CLASS_METHODS (CHorizontalSwitch, CControl)
+    CLASS_METHODS(CHorizontalSwitch, CControl)
 
-protected:
+  protected:
     int32 subPixmaps;
     CCoord heightOfOneImage;
     int32 maxPositions;
     CPoint offset;
 
-private:
-    double positionWidth {1};
+  private:
+    double positionWidth{1};
 };
 
 } // namespace VSTGUI

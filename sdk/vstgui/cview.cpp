@@ -4,132 +4,133 @@
 #include "vstgui/cdrawcontext.h"
 #include "vstgui/cframe.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
-CView::CView (const CRect& size) : size (size), mouseableArea (size) {}
+CView::CView(const CRect& size) : size(size), mouseableArea(size) {}
 
-CView::CView (const CView& v)
-: CBaseObject (v), size (v.size), mouseableArea (v.mouseableArea), background (v.background),
-  dirty (v.dirty), mouseEnabled (v.mouseEnabled), transparent (v.transparent),
-  visible (v.visible), alphaValue (v.alphaValue)
+CView::CView(const CView& v)
+    : CBaseObject(v), size(v.size), mouseableArea(v.mouseableArea), background(v.background),
+      dirty(v.dirty), mouseEnabled(v.mouseEnabled), transparent(v.transparent), visible(v.visible),
+      alphaValue(v.alphaValue)
 {
     if (background)
-        background->remember ();
+        background->remember();
 }
 
-CView::~CView ()
+CView::~CView()
 {
     if (background)
-        background->forget ();
+        background->forget();
 }
 
-void CView::draw (CDrawContext* context)
+void CView::draw(CDrawContext* context)
 {
     if (background)
-        background->draw (context, size);
-    setDirty (false);
+        background->draw(context, size);
+    setDirty(false);
 }
 
-void CView::drawRect (CDrawContext* context, const CRect& /*updateRect*/)
+void CView::drawRect(CDrawContext* context, const CRect& /*updateRect*/)
 {
-    draw (context);
-    setDirty (false);
+    draw(context);
+    setDirty(false);
 }
 
-CMouseEventResult CView::onMouseDown (CPoint&, const CButtonState&)
+CMouseEventResult CView::onMouseDown(CPoint&, const CButtonState&)
 {
     return kMouseEventNotImplemented;
 }
 
-CMouseEventResult CView::onMouseUp (CPoint&, const CButtonState&)
+CMouseEventResult CView::onMouseUp(CPoint&, const CButtonState&)
 {
     return kMouseEventNotImplemented;
 }
 
-CMouseEventResult CView::onMouseMoved (CPoint&, const CButtonState&)
+CMouseEventResult CView::onMouseMoved(CPoint&, const CButtonState&)
 {
     return kMouseEventNotImplemented;
 }
 
-bool CView::hitTest (const CPoint& where, const CButtonState&)
+bool CView::hitTest(const CPoint& where, const CButtonState&)
 {
-    return mouseableArea.pointInside (where);
+    return mouseableArea.pointInside(where);
 }
 
-void CView::invalidRect (const CRect& rect)
+void CView::invalidRect(const CRect& rect)
 {
     if (parentView && visible)
-        parentView->invalidRect (rect);
+        parentView->invalidRect(rect);
 }
 
-void CView::setVisible (bool state)
+void CView::setVisible(bool state)
 {
     if (visible == state)
         return;
     if (state)
     {
         visible = true;
-        invalid ();
+        invalid();
     }
     else
     {
-        invalid ();
+        invalid();
         visible = false;
     }
 }
 
-void CView::setAlphaValue (float alpha)
+void CView::setAlphaValue(float alpha)
 {
     if (alphaValue != alpha)
     {
         alphaValue = alpha;
-        invalid ();
+        invalid();
     }
 }
 
-void CView::setViewSize (const CRect& rect, bool invalidate)
+void CView::setViewSize(const CRect& rect, bool invalidate)
 {
     if (size == rect)
         return;
     if (invalidate)
-        invalidRect (size);
+        invalidRect(size);
     if (mouseableArea == size)
         mouseableArea = rect;
     size = rect;
     if (invalidate)
-        setDirty ();
+        setDirty();
 }
 
-void CView::setBackground (CBitmap* newBackground)
+void CView::setBackground(CBitmap* newBackground)
 {
     if (newBackground)
-        newBackground->remember ();
+        newBackground->remember();
     if (background)
-        background->forget ();
+        background->forget();
     background = newBackground;
-    setDirty ();
+    setDirty();
 }
 
-bool CView::attached (CView* parent)
+bool CView::attached(CView* parent)
 {
     parentView = parent;
-    parentFrame = parent ? parent->getFrame () : nullptr;
+    parentFrame = parent ? parent->getFrame() : nullptr;
     return true;
 }
 
-bool CView::removed (CView* /*parent*/)
+bool CView::removed(CView* /*parent*/)
 {
     if (parentFrame)
-        parentFrame->onViewRemoved (this);
+        parentFrame->onViewRemoved(this);
     parentView = nullptr;
     parentFrame = nullptr;
     return true;
 }
 
-VSTGUIEditorInterface* CView::getEditor () const
+VSTGUIEditorInterface* CView::getEditor() const
 {
-    CFrame* frame = getFrame ();
-    return frame ? frame->getEditor () : nullptr;
+    CFrame* frame = getFrame();
+    return frame ? frame->getEditor() : nullptr;
 }
 
 } // namespace VSTGUI

@@ -1,7 +1,8 @@
 // Style bits of the stock controls.
 #pragma once
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 enum CViewAttributes
 {

@@ -4,35 +4,36 @@
 
 #include "vstgui/x11runloop.h"
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 extern IdStringPtr kMsgTimer; // "timer fired"
 
 class CVSTGUITimer : public CBaseObject, private X11::ITimerHandler
 {
-public:
+  public:
     // The target is not remembered: it must stop or release the timer before it goes.
-    explicit CVSTGUITimer (CBaseObject* timerObject, int32 fireTime = 100);
-    ~CVSTGUITimer () override;
+    explicit CVSTGUITimer(CBaseObject* timerObject, int32 fireTime = 100);
+    ~CVSTGUITimer() override;
 
-    bool start ();
-    bool stop ();
+    bool start();
+    bool stop();
     // Takes effect at once on a running timer.
-    bool setFireTime (int32 newFireTime);
-    int32 getFireTime () const { return fireTime; }
-    bool isRunning () const { return running; }
+    bool setFireTime(int32 newFireTime);
+    int32 getFireTime() const { return fireTime; }
+    bool isRunning() const { return running; }
 
     static IdStringPtr kMsgTimer;
 
-    CLASS_METHODS_NOCOPY (CVSTGUITimer, CBaseObject)
+    CLASS_METHODS_NOCOPY(CVSTGUITimer, CBaseObject)
 
-private:
-    CVSTGUITimer (const CVSTGUITimer&) = delete;
-    void onTimer () override;
+  private:
+    CVSTGUITimer(const CVSTGUITimer&) = delete;
+    void onTimer() override;
 
     CBaseObject* timerObject;
     int32 fireTime;
-    bool running {false};
+    bool running{false};
 };
 
 } // namespace VSTGUI

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <list>
 
-namespace VSTGUI {
+namespace VSTGUI
+{
 
 // The same underlying types as the VST 3 SDK's, so code that sees both namespaces stays
 // unambiguous.
@@ -32,50 +33,50 @@ enum CMessageResult
 // Created with one reference; forget() deletes the object when the last one is given up.
 class CBaseObject
 {
-public:
-    CBaseObject () = default;
+  public:
+    CBaseObject() = default;
     // A copy is a new object with a count of its own.
-    CBaseObject (const CBaseObject&) {}
-    CBaseObject& operator= (const CBaseObject&) { return *this; }
-    virtual ~CBaseObject () = default;
+    CBaseObject(const CBaseObject&) {}
+    CBaseObject& operator=(const CBaseObject&) { return *this; }
+    virtual ~CBaseObject() = default;
 
-    virtual void remember () { ++nbReference; }
-    virtual void forget ()
+    virtual void remember() { ++nbReference; }
+    virtual void forget()
     {
         if (--nbReference == 0)
             delete this;
     }
-    virtual int32 getNbReference () const { return nbReference; }
+    virtual int32 getNbReference() const { return nbReference; }
 
-    virtual CMessageResult notify (CBaseObject* /*sender*/, IdStringPtr /*message*/)
+    virtual CMessageResult notify(CBaseObject* /*sender*/, IdStringPtr /*message*/)
     {
         return kMessageUnknown;
     }
-    virtual bool isTypeOf (IdStringPtr s) const { return std::strcmp (s, "CBaseObject") == 0; }
-    virtual CBaseObject* newCopy () const { return nullptr; }
+    virtual bool isTypeOf(IdStringPtr s) const { return std::strcmp(s, "CBaseObject") == 0; }
+    virtual CBaseObject* newCopy() const { return nullptr; }
 
-private:
-    int32 nbReference {1};
+  private:
+    int32 nbReference{1};
 };
 
 // Holds one reference for a scope, so that an object survives calls that may release it.
 class CBaseObjectGuard
 {
-public:
-    explicit CBaseObjectGuard (CBaseObject* object) : object (object)
+  public:
+    explicit CBaseObjectGuard(CBaseObject* object) : object(object)
     {
         if (object)
-            object->remember ();
+            object->remember();
     }
-    ~CBaseObjectGuard ()
+    ~CBaseObjectGuard()
     {
         if (object)
-            object->forget ();
+            object->forget();
     }
-    CBaseObjectGuard (const CBaseObjectGuard&) = delete;
-    CBaseObjectGuard& operator= (const CBaseObjectGuard&) = delete;
+    CBaseObjectGuard(const CBaseObjectGuard&) = delete;
+    CBaseObjectGuard& operator=(const CBaseObjectGuard&) = delete;
 
-private:
+  private:
     CBaseObject* object;
 };
 
@@ -83,19 +84,19 @@ private:
 // message with this object as the sender.
 class IDependency
 {
-public:
-    virtual void addDependency (CBaseObject* object) { dependents.push_back (object); }
-    virtual void removeDependency (CBaseObject* object) { dependents.remove (object); }
-    virtual void changed (IdStringPtr message)
+  public:
+    virtual void addDependency(CBaseObject* object) { dependents.push_back(object); }
+    virtual void removeDependency(CBaseObject* object) { dependents.remove(object); }
+    virtual void changed(IdStringPtr message)
     {
-        auto* sender = dynamic_cast<CBaseObject*> (this);
-        const std::list<CBaseObject*> current (dependents); // a dependent may remove itself
+        auto* sender = dynamic_cast<CBaseObject*>(this);
+        const std::list<CBaseObject*> current(dependents); // a dependent may remove itself
         for (CBaseObject* dependent : current)
-            dependent->notify (sender, message);
+            dependent->notify(sender, message);
     }
 
-protected:
-    virtual ~IDependency () = default;
+  protected:
+    virtual ~IDependency() = default;
     std::list<CBaseObject*> dependents;
 };
 
@@ -103,23 +104,29 @@ protected:
 
 // isTypeOf answering the class's name and then its bases'; newCopy by the copy constructor.
 #define CLASS_METHODS(name, parent)                                                                \
-    bool isTypeOf (VSTGUI::IdStringPtr s) const override                                           \
+    bool isTypeOf(VSTGUI::IdStringPtr s) const override                                            \
     {                                                                                              \
-        return std::strcmp (s, #name) == 0 || parent::isTypeOf (s);                                \
+        return std::strcmp(s, #name) == 0 || parent::isTypeOf(s);                                  \
     }                                                                                              \
-    VSTGUI::CBaseObject* newCopy () const override { return new name (*this); }
+    VSTGUI::CBaseObject* newCopy() const override                                                  \
+    {                                                                                              \
+        return new name(*this);                                                                    \
+    }
 
 #define CLASS_METHODS_NOCOPY(name, parent)                                                         \
-    bool isTypeOf (VSTGUI::IdStringPtr s) const override                                           \
+    bool isTypeOf(VSTGUI::IdStringPtr s) const override                                            \
     {                                                                                              \
-        return std::strcmp (s, #name) == 0 || parent::isTypeOf (s);                                \
+        return std::strcmp(s, #name) == 0 || parent::isTypeOf(s);                                  \
     }                                                                                              \
-    VSTGUI::CBaseObject* newCopy () const override { return nullptr; }
+    VSTGUI::CBaseObject* newCopy() const override                                                  \
+    {                                                                                              \
+        return nullptr;                                                                            \
+    }
 
 // For abstract classes: the copy is left to the concrete descendants.
 #define CLASS_METHODS_VIRTUAL(name, parent)                                                        \
-    bool isTypeOf (VSTGUI::IdStringPtr s) const override                                           \
+    bool isTypeOf(VSTGUI::IdStringPtr s) const override                                            \
     {                                                                                              \
-        return std::strcmp (s, #name) == 0 || parent::isTypeOf (s);                                \
+        return std::strcmp(s, #name) == 0 || parent::isTypeOf(s);                                  \
     }                                                                                              \
-    VSTGUI::CBaseObject* newCopy () const override = 0;
+    VSTGUI::CBaseObject* newCopy() const override = 0;

@@ -8,117 +8,120 @@
 
 #include <map>
 
-namespace Steinberg {
-namespace Vst {
-namespace {
+namespace Steinberg
+{
+namespace Vst
+{
+namespace
+{
 
 // Hands the layer's timers and descriptors to a host's IRunLoop. The host may keep the
 // handler objects it was given after they are unregistered, so each is reference counted
 // and loses its target when unregistered.
 class HostRunLoop final : public VSTGUI::X11::IRunLoop
 {
-public:
-    explicit HostRunLoop (Linux::IRunLoop* host) : host (host) { host->addRef (); }
-    ~HostRunLoop () override
+  public:
+    explicit HostRunLoop(Linux::IRunLoop* host) : host(host) { host->addRef(); }
+    ~HostRunLoop() override
     {
         for (auto& entry : timers)
-            drop (entry.second, [this] (TimerHandler* h) { host->unregisterTimer (h); });
+            drop(entry.second, [this](TimerHandler* h) { host->unregisterTimer(h); });
         for (auto& entry : events)
-            drop (entry.second, [this] (EventHandler* h) { host->unregisterEventHandler (h); });
-        host->release ();
+            drop(entry.second, [this](EventHandler* h) { host->unregisterEventHandler(h); });
+        host->release();
     }
 
-    bool registerEventHandler (int fd, VSTGUI::X11::IEventHandler* handler) override
+    bool registerEventHandler(int fd, VSTGUI::X11::IEventHandler* handler) override
     {
-        unregisterEventHandler (handler);
-        auto* wrapper = new EventHandler (handler);
-        if (host->registerEventHandler (wrapper, fd) != kResultOk)
+        unregisterEventHandler(handler);
+        auto* wrapper = new EventHandler(handler);
+        if (host->registerEventHandler(wrapper, fd) != kResultOk)
         {
             wrapper->target = nullptr;
-            wrapper->release ();
+            wrapper->release();
             return false;
         }
         events[handler] = wrapper;
         return true;
     }
 
-    void unregisterEventHandler (VSTGUI::X11::IEventHandler* handler) override
+    void unregisterEventHandler(VSTGUI::X11::IEventHandler* handler) override
     {
-        auto it = events.find (handler);
-        if (it == events.end ())
+        auto it = events.find(handler);
+        if (it == events.end())
             return;
         EventHandler* wrapper = it->second;
-        events.erase (it);
-        drop (wrapper, [this] (EventHandler* h) { host->unregisterEventHandler (h); });
+        events.erase(it);
+        drop(wrapper, [this](EventHandler* h) { host->unregisterEventHandler(h); });
     }
 
-    bool registerTimer (VSTGUI::uint64 intervalMs, VSTGUI::X11::ITimerHandler* handler) override
+    bool registerTimer(VSTGUI::uint64 intervalMs, VSTGUI::X11::ITimerHandler* handler) override
     {
-        unregisterTimer (handler);
-        auto* wrapper = new TimerHandler (handler);
-        if (host->registerTimer (wrapper, intervalMs) != kResultOk)
+        unregisterTimer(handler);
+        auto* wrapper = new TimerHandler(handler);
+        if (host->registerTimer(wrapper, intervalMs) != kResultOk)
         {
             wrapper->target = nullptr;
-            wrapper->release ();
+            wrapper->release();
             return false;
         }
         timers[handler] = wrapper;
         return true;
     }
 
-    void unregisterTimer (VSTGUI::X11::ITimerHandler* handler) override
+    void unregisterTimer(VSTGUI::X11::ITimerHandler* handler) override
     {
-        auto it = timers.find (handler);
-        if (it == timers.end ())
+        auto it = timers.find(handler);
+        if (it == timers.end())
             return;
         TimerHandler* wrapper = it->second;
-        timers.erase (it);
-        drop (wrapper, [this] (TimerHandler* h) { host->unregisterTimer (h); });
+        timers.erase(it);
+        drop(wrapper, [this](TimerHandler* h) { host->unregisterTimer(h); });
     }
 
-private:
+  private:
     class TimerHandler : public FObject, public Linux::ITimerHandler
     {
-    public:
-        explicit TimerHandler (VSTGUI::X11::ITimerHandler* target) : target (target) {}
-        void PLUGIN_API onTimer () override
+      public:
+        explicit TimerHandler(VSTGUI::X11::ITimerHandler* target) : target(target) {}
+        void PLUGIN_API onTimer() override
         {
             if (target)
-                target->onTimer ();
+                target->onTimer();
         }
         VSTGUI::X11::ITimerHandler* target;
 
-        OBJ_METHODS (TimerHandler, FObject)
+        OBJ_METHODS(TimerHandler, FObject)
         DEFINE_INTERFACES
-            DEF_INTERFACE (Linux::ITimerHandler)
-        END_DEFINE_INTERFACES (FObject)
-        REFCOUNT_METHODS (FObject)
+        DEF_INTERFACE(Linux::ITimerHandler)
+        END_DEFINE_INTERFACES(FObject)
+        REFCOUNT_METHODS(FObject)
     };
 
     class EventHandler : public FObject, public Linux::IEventHandler
     {
-    public:
-        explicit EventHandler (VSTGUI::X11::IEventHandler* target) : target (target) {}
-        void PLUGIN_API onFDIsSet (Linux::FileDescriptor) override
+      public:
+        explicit EventHandler(VSTGUI::X11::IEventHandler* target) : target(target) {}
+        void PLUGIN_API onFDIsSet(Linux::FileDescriptor) override
         {
             if (target)
-                target->onEvent ();
+                target->onEvent();
         }
         VSTGUI::X11::IEventHandler* target;
 
-        OBJ_METHODS (EventHandler, FObject)
+        OBJ_METHODS(EventHandler, FObject)
         DEFINE_INTERFACES
-            DEF_INTERFACE (Linux::IEventHandler)
-        END_DEFINE_INTERFACES (FObject)
-        REFCOUNT_METHODS (FObject)
+        DEF_INTERFACE(Linux::IEventHandler)
+        END_DEFINE_INTERFACES(FObject)
+        REFCOUNT_METHODS(FObject)
     };
 
     template <typename Wrapper, typename Unregister>
-    static void drop (Wrapper* wrapper, Unregister unregister)
+    static void drop(Wrapper* wrapper, Unregister unregister)
     {
         wrapper->target = nullptr;
-        unregister (wrapper);
-        wrapper->release ();
+        unregister(wrapper);
+        wrapper->release();
     }
 
     Linux::IRunLoop* host;
@@ -131,16 +134,16 @@ private:
 HostRunLoop* sharedRunLoop = nullptr;
 int32 runLoopUsers = 0;
 
-void acquireRunLoop (Linux::IRunLoop* host)
+void acquireRunLoop(Linux::IRunLoop* host)
 {
     if (runLoopUsers++ == 0)
-        sharedRunLoop = new HostRunLoop (host);
-    VSTGUI::X11::RunLoop::init (sharedRunLoop);
+        sharedRunLoop = new HostRunLoop(host);
+    VSTGUI::X11::RunLoop::init(sharedRunLoop);
 }
 
-void releaseRunLoop ()
+void releaseRunLoop()
 {
-    VSTGUI::X11::RunLoop::exit ();
+    VSTGUI::X11::RunLoop::exit();
     if (--runLoopUsers == 0)
     {
         delete sharedRunLoop;
@@ -150,106 +153,115 @@ void releaseRunLoop ()
 
 } // namespace
 
-VSTGUIEditor::VSTGUIEditor (void* controller, ViewRect* size)
-: EditorView (static_cast<EditController*> (controller), size),
-  timer (new VSTGUI::CVSTGUITimer (static_cast<VSTGUI::CBaseObject*> (this), 100))
+VSTGUIEditor::VSTGUIEditor(void* controller, ViewRect* size)
+    : EditorView(static_cast<EditController*>(controller), size),
+      timer(new VSTGUI::CVSTGUITimer(static_cast<VSTGUI::CBaseObject*>(this), 100))
 {
-    VSTGUI::retainBundleResources ();
+    VSTGUI::retainBundleResources();
 }
 
-VSTGUIEditor::~VSTGUIEditor ()
+VSTGUIEditor::~VSTGUIEditor()
 {
-    timer->stop ();
-    timer->forget ();
-    VSTGUI::releaseBundleResources ();
+    timer->stop();
+    timer->forget();
+    VSTGUI::releaseBundleResources();
 }
 
-void VSTGUIEditor::setIdleRate (int32 millisec) { timer->setFireTime (millisec); }
-
-VSTGUI::CMessageResult VSTGUIEditor::notify (VSTGUI::CBaseObject*, VSTGUI::IdStringPtr message)
+void VSTGUIEditor::setIdleRate(int32 millisec)
 {
-    if (message && std::strcmp (message, VSTGUI::CVSTGUITimer::kMsgTimer) == 0)
+    timer->setFireTime(millisec);
+}
+
+VSTGUI::CMessageResult VSTGUIEditor::notify(VSTGUI::CBaseObject*, VSTGUI::IdStringPtr message)
+{
+    if (message && std::strcmp(message, VSTGUI::CVSTGUITimer::kMsgTimer) == 0)
     {
         if (frame)
-            frame->idle ();
+            frame->idle();
         return VSTGUI::kMessageNotified;
     }
     return VSTGUI::kMessageUnknown;
 }
 
-tresult PLUGIN_API VSTGUIEditor::isPlatformTypeSupported (FIDString type)
+tresult PLUGIN_API VSTGUIEditor::isPlatformTypeSupported(FIDString type)
 {
-    return (type && std::strcmp (type, kPlatformTypeX11EmbedWindowID) == 0) ? kResultTrue
-                                                                          : kResultFalse;
+    return (type && std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0) ? kResultTrue
+                                                                           : kResultFalse;
 }
 
-tresult PLUGIN_API VSTGUIEditor::attached (void* parent, FIDString type)
+tresult PLUGIN_API VSTGUIEditor::attached(void* parent, FIDString type)
 {
-    if (!parent || isPlatformTypeSupported (type) != kResultTrue || holdsRunLoop)
+    if (!parent || isPlatformTypeSupported(type) != kResultTrue || holdsRunLoop)
         return kResultFalse;
     // Without the host's run loop the window would never be painted nor answer the mouse.
     Linux::IRunLoop* hostLoop = nullptr;
     if (!plugFrame ||
-        plugFrame->queryInterface (Linux::IRunLoop::iid, reinterpret_cast<void**> (&hostLoop)) !=
+        plugFrame->queryInterface(Linux::IRunLoop::iid, reinterpret_cast<void**>(&hostLoop)) !=
             kResultOk ||
         !hostLoop)
         return kResultFalse;
-    acquireRunLoop (hostLoop);
-    hostLoop->release ();
+    acquireRunLoop(hostLoop);
+    hostLoop->release();
     holdsRunLoop = true;
 
-    timer->start ();
-    if (!open (parent))
+    timer->start();
+    bool opened = open(parent);
+    if (opened && frame && !frame->getSystemWindow())
     {
-        timer->stop ();
+        close(); // no connection to the display: a window nobody sees is no success
+        opened = false;
+    }
+    if (!opened)
+    {
+        timer->stop();
         holdsRunLoop = false;
-        releaseRunLoop ();
+        releaseRunLoop();
         return kResultFalse;
     }
     if (frame)
     {
-        ViewRect size (0, 0, static_cast<int32> (frame->getWidth ()),
-                       static_cast<int32> (frame->getHeight ()));
-        setRect (size);
+        ViewRect size(0, 0, static_cast<int32>(frame->getWidth()),
+                      static_cast<int32>(frame->getHeight()));
+        setRect(size);
         if (plugFrame)
-            plugFrame->resizeView (this, &size);
+            plugFrame->resizeView(this, &size);
     }
-    return EditorView::attached (parent, type);
+    return EditorView::attached(parent, type);
 }
 
-tresult PLUGIN_API VSTGUIEditor::removed ()
+tresult PLUGIN_API VSTGUIEditor::removed()
 {
     if (!holdsRunLoop)
         return kResultFalse;
-    timer->stop ();
-    close ();
+    timer->stop();
+    close();
     holdsRunLoop = false;
-    releaseRunLoop ();
-    return EditorView::removed ();
+    releaseRunLoop();
+    return EditorView::removed();
 }
 
-tresult PLUGIN_API VSTGUIEditor::onSize (ViewRect* newSize)
+tresult PLUGIN_API VSTGUIEditor::onSize(ViewRect* newSize)
 {
     if (frame && newSize)
-        frame->setSize (newSize->getWidth (), newSize->getHeight ());
-    return EditorView::onSize (newSize);
+        frame->setSize(newSize->getWidth(), newSize->getHeight());
+    return EditorView::onSize(newSize);
 }
 
-void VSTGUIEditor::beginEdit (VSTGUI::int32 index)
+void VSTGUIEditor::beginEdit(VSTGUI::int32 index)
 {
     if (controller)
-        controller->beginEdit (static_cast<ParamID> (index));
+        controller->beginEdit(static_cast<ParamID>(index));
 }
 
-void VSTGUIEditor::endEdit (VSTGUI::int32 index)
+void VSTGUIEditor::endEdit(VSTGUI::int32 index)
 {
     if (controller)
-        controller->endEdit (static_cast<ParamID> (index));
+        controller->endEdit(static_cast<ParamID>(index));
 }
 
-VSTGUI::int32 VSTGUIEditor::getKnobMode () const
+VSTGUI::int32 VSTGUIEditor::getKnobMode() const
 {
-    return static_cast<VSTGUI::int32> (EditController::getHostKnobMode ());
+    return static_cast<VSTGUI::int32>(EditController::getHostKnobMode());
 }
 
 } // namespace Vst

@@ -14,50 +14,52 @@
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
-namespace Steinberg {
-namespace Vst {
+namespace Steinberg
+{
+namespace Vst
+{
 
 class VSTGUIEditor : public EditorView,
                      public VSTGUI::VSTGUIEditorInterface,
                      public VSTGUI::CBaseObject
 {
-public:
+  public:
     // controller: the EditController the view belongs to.
-    explicit VSTGUIEditor (void* controller, ViewRect* size = nullptr);
-    ~VSTGUIEditor () override;
+    explicit VSTGUIEditor(void* controller, ViewRect* size = nullptr);
+    ~VSTGUIEditor() override;
 
     // Builds the frame (into the frame field) inside parent; false when it cannot.
-    virtual bool PLUGIN_API open (void* parent) = 0;
+    virtual bool PLUGIN_API open(void* parent) = 0;
     // Releases the frame and sets the field back to null.
-    virtual void PLUGIN_API close () = 0;
+    virtual void PLUGIN_API close() = 0;
 
-    void setIdleRate (int32 millisec);
+    void setIdleRate(int32 millisec);
 
     //---from CBaseObject: one reference count, the SDK object's
-    VSTGUI::CMessageResult notify (VSTGUI::CBaseObject* sender,
-                                   VSTGUI::IdStringPtr message) override;
-    void forget () override { EditorView::release (); }
-    void remember () override { EditorView::addRef (); }
-    VSTGUI::int32 getNbReference () const override { return refCount; }
+    VSTGUI::CMessageResult notify(VSTGUI::CBaseObject* sender,
+                                  VSTGUI::IdStringPtr message) override;
+    void forget() override { EditorView::release(); }
+    void remember() override { EditorView::addRef(); }
+    VSTGUI::int32 getNbReference() const override { return refCount; }
 
     //---from IPlugView
-    tresult PLUGIN_API isPlatformTypeSupported (FIDString type) override;
-    tresult PLUGIN_API attached (void* parent, FIDString type) override;
-    tresult PLUGIN_API removed () override;
-    tresult PLUGIN_API onSize (ViewRect* newSize) override;
+    tresult PLUGIN_API isPlatformTypeSupported(FIDString type) override;
+    tresult PLUGIN_API attached(void* parent, FIDString type) override;
+    tresult PLUGIN_API removed() override;
+    tresult PLUGIN_API onSize(ViewRect* newSize) override;
 
     //---from VSTGUIEditorInterface
-    void beginEdit (VSTGUI::int32 index) override;
-    void endEdit (VSTGUI::int32 index) override;
-    VSTGUI::int32 getKnobMode () const override;
+    void beginEdit(VSTGUI::int32 index) override;
+    void endEdit(VSTGUI::int32 index) override;
+    VSTGUI::int32 getKnobMode() const override;
 
-    OBJ_METHODS (VSTGUIEditor, EditorView)
+    OBJ_METHODS(VSTGUIEditor, EditorView)
 
-protected:
+  protected:
     VSTGUI::CVSTGUITimer* timer;
 
-private:
-    bool holdsRunLoop {false};
+  private:
+    bool holdsRunLoop{false};
 };
 
 } // namespace Vst

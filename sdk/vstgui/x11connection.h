@@ -10,37 +10,39 @@
 
 #include <vector>
 
-namespace VSTGUI {
-namespace X11 {
+namespace VSTGUI
+{
+namespace X11
+{
 
 class X11Frame;
 
 class Connection final : public IEventHandler
 {
-public:
+  public:
     // Opens the connection on the first use; null when the display cannot be opened.
-    static Connection* acquire ();
-    void release ();
+    static Connection* acquire();
+    void release();
 
-    ::Display* getDisplay () const { return display; }
+    ::Display* getDisplay() const { return display; }
 
-    void addFrame (X11Frame* frame);
-    void removeFrame (X11Frame* frame);
+    void addFrame(X11Frame* frame);
+    void removeFrame(X11Frame* frame);
 
     // Reads and dispatches every waiting event, then paints what they invalidated.
-    void processEvents ();
-    void onEvent () override { processEvents (); }
+    void processEvents();
+    void onEvent() override { processEvents(); }
 
     // Errors trapped on this connection since it was opened.
-    static uint64 getErrorCount ();
+    static uint64 getErrorCount();
 
-private:
-    explicit Connection (::Display* display);
-    ~Connection ();
+  private:
+    explicit Connection(::Display* display);
+    ~Connection();
 
     ::Display* display;
-    int32 users {1};
-    bool dispatching {false};
+    int32 users{1};
+    bool dispatching{false};
     std::vector<X11Frame*> frames;
 };
 

@@ -8,20 +8,23 @@
 #include <X11/Xutil.h>
 #include <cairo-xlib.h>
 
-namespace VSTGUI {
-
-IPlatformFrame* createX11PlatformFrame (CFrame* frame, void* parent, const CRect& size)
+namespace VSTGUI
 {
-    X11::Connection* connection = X11::Connection::acquire ();
+
+IPlatformFrame* createX11PlatformFrame(CFrame* frame, void* parent, const CRect& size)
+{
+    X11::Connection* connection = X11::Connection::acquire();
     if (!connection)
         return nullptr;
-    return new X11::X11Frame (frame, connection, reinterpret_cast<uintptr_t> (parent), size);
+    return new X11::X11Frame(frame, connection, reinterpret_cast<uintptr_t>(parent), size);
 }
 
-namespace X11 {
-namespace {
+namespace X11
+{
+namespace
+{
 
-CButtonState translateState (unsigned int state)
+CButtonState translateState(unsigned int state)
 {
     int32 result = 0;
     if (state & Button1Mask)
@@ -41,14 +44,18 @@ CButtonState translateState (unsigned int state)
     return result;
 }
 
-int32 translateButton (unsigned int button)
+int32 translateButton(unsigned int button)
 {
     switch (button)
     {
-        case Button1: return kLButton;
-        case Button2: return kMButton;
-        case Button3: return kRButton;
-        default: return 0;
+    case Button1:
+        return kLButton;
+    case Button2:
+        return kMButton;
+    case Button3:
+        return kRButton;
+    default:
+        return 0;
     }
 }
 
@@ -56,188 +63,194 @@ constexpr unsigned int kButtonStateMask = Button1Mask | Button2Mask | Button3Mas
 
 } // namespace
 
-X11Frame::X11Frame (CFrame* frame, Connection* connection, ::Window parent, const CRect& size)
-: frame (frame), connection (connection), display (connection->getDisplay ()),
-  width (std::max (1, static_cast<int> (size.getWidth ()))),
-  height (std::max (1, static_cast<int> (size.getHeight ())))
+X11Frame::X11Frame(CFrame* frame, Connection* connection, ::Window parent, const CRect& size)
+    : frame(frame), connection(connection), display(connection->getDisplay()),
+      width(std::max(1, static_cast<int>(size.getWidth()))),
+      height(std::max(1, static_cast<int>(size.getHeight())))
 {
-    XSetWindowAttributes attributes {};
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | StructureNotifyMask;
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            StructureNotifyMask;
     attributes.background_pixmap = None; // the pixmap covers it: no flash of a background
-    window = XCreateWindow (display, parent, 0, 0, static_cast<unsigned> (width),
-                            static_cast<unsigned> (height), 0, CopyFromParent, InputOutput,
-                            CopyFromParent, CWEventMask | CWBackPixmap, &attributes);
-    XWindowAttributes actual {};
-    if (window && XGetWindowAttributes (display, window, &actual))
+    window = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(width),
+                           static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
+                           CopyFromParent, CWEventMask | CWBackPixmap, &attributes);
+    XWindowAttributes actual{};
+    if (window && XGetWindowAttributes(display, window, &actual))
     {
         visual = actual.visual;
         depth = actual.depth;
     }
     else
     {
-        visual = DefaultVisual (display, DefaultScreen (display));
-        depth = DefaultDepth (display, DefaultScreen (display));
+        visual = DefaultVisual(display, DefaultScreen(display));
+        depth = DefaultDepth(display, DefaultScreen(display));
     }
     // XEmbed: protocol version 0, mapped.
-    const Atom xembedInfo = XInternAtom (display, "_XEMBED_INFO", False);
+    const Atom xembedInfo = XInternAtom(display, "_XEMBED_INFO", False);
     const long info[2] = {0, 1};
-    XChangeProperty (display, window, xembedInfo, xembedInfo, 32, PropModeReplace,
-                     reinterpret_cast<const unsigned char*> (info), 2);
-    gc = XCreateGC (display, window, 0, nullptr);
-    createBackBuffer ();
-    connection->addFrame (this);
-    XMapWindow (display, window);
-    invalidRect (CRect (0, 0, width, height));
-    XFlush (display);
+    XChangeProperty(display, window, xembedInfo, xembedInfo, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(info), 2);
+    gc = XCreateGC(display, window, 0, nullptr);
+    createBackBuffer();
+    connection->addFrame(this);
+    XMapWindow(display, window);
+    invalidRect(CRect(0, 0, width, height));
+    XFlush(display);
 }
 
-X11Frame::~X11Frame ()
+X11Frame::~X11Frame()
 {
-    connection->removeFrame (this);
-    destroyBackBuffer ();
+    connection->removeFrame(this);
+    destroyBackBuffer();
     if (gc)
-        XFreeGC (display, gc);
+        XFreeGC(display, gc);
     if (window)
-        XDestroyWindow (display, window); // trapped if the host destroyed it already
-    XFlush (display);
-    connection->release ();
+        XDestroyWindow(display, window); // trapped if the host destroyed it already
+    XFlush(display);
+    connection->release();
 }
 
-void X11Frame::createBackBuffer ()
+void X11Frame::createBackBuffer()
 {
-    backBuffer = XCreatePixmap (display, window, static_cast<unsigned> (width),
-                                static_cast<unsigned> (height), static_cast<unsigned> (depth));
-    backSurface = cairo_xlib_surface_create (display, backBuffer, visual, width, height);
+    backBuffer = XCreatePixmap(display, window, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), static_cast<unsigned>(depth));
+    backSurface = cairo_xlib_surface_create(display, backBuffer, visual, width, height);
 }
 
-void X11Frame::destroyBackBuffer ()
+void X11Frame::destroyBackBuffer()
 {
     if (backSurface)
-        cairo_surface_destroy (backSurface);
+        cairo_surface_destroy(backSurface);
     if (backBuffer)
-        XFreePixmap (display, backBuffer);
+        XFreePixmap(display, backBuffer);
     backSurface = nullptr;
     backBuffer = 0;
 }
 
-void X11Frame::invalidRect (const CRect& rect) { invalid.unite (rect); }
-
-void X11Frame::update () { connection->processEvents (); }
-
-void X11Frame::paint ()
+void X11Frame::invalidRect(const CRect& rect)
 {
-    CRect area (invalid);
-    area.bound (CRect (0, 0, width, height));
-    invalid = CRect ();
-    if (area.isEmpty () || !window || !backSurface)
-        return;
-    {
-        CCairoDrawContext context (backSurface, CRect (0, 0, width, height));
-        context.setClipRect (area);
-        frame->drawRect (&context, area);
-    }
-    XCopyArea (display, backBuffer, window, gc, static_cast<int> (area.left),
-               static_cast<int> (area.top), static_cast<unsigned> (area.getWidth ()),
-               static_cast<unsigned> (area.getHeight ()), static_cast<int> (area.left),
-               static_cast<int> (area.top));
-    XFlush (display);
+    invalid.unite(rect);
 }
 
-bool X11Frame::setSize (const CRect& size)
+void X11Frame::update()
 {
-    const int newWidth = std::max (1, static_cast<int> (size.getWidth ()));
-    const int newHeight = std::max (1, static_cast<int> (size.getHeight ()));
+    connection->processEvents();
+}
+
+void X11Frame::paint()
+{
+    CRect area(invalid);
+    area.bound(CRect(0, 0, width, height));
+    invalid = CRect();
+    if (area.isEmpty() || !window || !backSurface)
+        return;
+    {
+        CCairoDrawContext context(backSurface, CRect(0, 0, width, height));
+        context.setClipRect(area);
+        frame->drawRect(&context, area);
+    }
+    XCopyArea(display, backBuffer, window, gc, static_cast<int>(area.left),
+              static_cast<int>(area.top), static_cast<unsigned>(area.getWidth()),
+              static_cast<unsigned>(area.getHeight()), static_cast<int>(area.left),
+              static_cast<int>(area.top));
+    XFlush(display);
+}
+
+bool X11Frame::setSize(const CRect& size)
+{
+    const int newWidth = std::max(1, static_cast<int>(size.getWidth()));
+    const int newHeight = std::max(1, static_cast<int>(size.getHeight()));
     if (!window)
         return false;
-    XResizeWindow (display, window, static_cast<unsigned> (newWidth),
-                   static_cast<unsigned> (newHeight));
+    XResizeWindow(display, window, static_cast<unsigned>(newWidth),
+                  static_cast<unsigned>(newHeight));
     if (newWidth != width || newHeight != height)
     {
         width = newWidth;
         height = newHeight;
-        destroyBackBuffer ();
-        createBackBuffer ();
+        destroyBackBuffer();
+        createBackBuffer();
     }
-    invalidRect (CRect (0, 0, width, height));
-    XFlush (display);
+    invalidRect(CRect(0, 0, width, height));
+    XFlush(display);
     return true;
 }
 
-bool X11Frame::getCurrentMouseLocation (CPoint& where) const
+bool X11Frame::getCurrentMouseLocation(CPoint& where) const
 {
     if (!window)
         return false;
     ::Window root, child;
     int rootX, rootY, x, y;
     unsigned int mask;
-    if (!XQueryPointer (display, window, &root, &child, &rootX, &rootY, &x, &y, &mask))
+    if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask))
         return false;
-    where = CPoint (x, y);
+    where = CPoint(x, y);
     return true;
 }
 
-void* X11Frame::getWindowHandle () const
+void* X11Frame::getWindowHandle() const
 {
-    return reinterpret_cast<void*> (static_cast<uintptr_t> (window));
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
 }
 
-void X11Frame::handleEvent (XEvent& event)
+void X11Frame::handleEvent(XEvent& event)
 {
     switch (event.type)
     {
-        case Expose:
-            invalidRect (CRect (event.xexpose.x, event.xexpose.y,
-                                event.xexpose.x + event.xexpose.width,
-                                event.xexpose.y + event.xexpose.height));
+    case Expose:
+        invalidRect(CRect(event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                          event.xexpose.y + event.xexpose.height));
+        break;
+    case ButtonPress:
+    {
+        const int32 button = translateButton(event.xbutton.button);
+        if (!button)
             break;
-        case ButtonPress:
+        CPoint where(event.xbutton.x, event.xbutton.y);
+        const CButtonState buttons(
+            (translateState(event.xbutton.state & ~kButtonStateMask) | button));
+        frame->onMouseDown(where, buttons);
+        break;
+    }
+    case ButtonRelease:
+    {
+        const int32 button = translateButton(event.xbutton.button);
+        if (!button)
+            break;
+        CPoint where(event.xbutton.x, event.xbutton.y);
+        const CButtonState buttons(
+            (translateState(event.xbutton.state & ~kButtonStateMask) | button));
+        frame->onMouseUp(where, buttons);
+        break;
+    }
+    case MotionNotify:
+    {
+        CPoint where(event.xmotion.x, event.xmotion.y);
+        frame->onMouseMoved(where, translateState(event.xmotion.state));
+        break;
+    }
+    case ConfigureNotify:
+        if (event.xconfigure.width != width || event.xconfigure.height != height)
         {
-            const int32 button = translateButton (event.xbutton.button);
-            if (!button)
-                break;
-            CPoint where (event.xbutton.x, event.xbutton.y);
-            const CButtonState buttons (
-                (translateState (event.xbutton.state & ~kButtonStateMask) | button));
-            frame->onMouseDown (where, buttons);
-            break;
+            width = std::max(1, event.xconfigure.width);
+            height = std::max(1, event.xconfigure.height);
+            destroyBackBuffer();
+            createBackBuffer();
+            invalidRect(CRect(0, 0, width, height));
         }
-        case ButtonRelease:
+        break;
+    case DestroyNotify:
+        if (event.xdestroywindow.window == window)
         {
-            const int32 button = translateButton (event.xbutton.button);
-            if (!button)
-                break;
-            CPoint where (event.xbutton.x, event.xbutton.y);
-            const CButtonState buttons (
-                (translateState (event.xbutton.state & ~kButtonStateMask) | button));
-            frame->onMouseUp (where, buttons);
-            break;
+            // Gone with the host's window: nothing of ours to destroy or draw into.
+            destroyBackBuffer();
+            window = 0;
         }
-        case MotionNotify:
-        {
-            CPoint where (event.xmotion.x, event.xmotion.y);
-            frame->onMouseMoved (where, translateState (event.xmotion.state));
-            break;
-        }
-        case ConfigureNotify:
-            if (event.xconfigure.width != width || event.xconfigure.height != height)
-            {
-                width = std::max (1, event.xconfigure.width);
-                height = std::max (1, event.xconfigure.height);
-                destroyBackBuffer ();
-                createBackBuffer ();
-                invalidRect (CRect (0, 0, width, height));
-            }
-            break;
-        case DestroyNotify:
-            if (event.xdestroywindow.window == window)
-            {
-                // Gone with the host's window: nothing of ours to destroy or draw into.
-                destroyBackBuffer ();
-                window = 0;
-            }
-            break;
-        default: break;
+        break;
+    default:
+        break;
     }
 }
 

@@ -7,41 +7,43 @@
 #include <X11/Xlib.h>
 #include <cairo.h>
 
-namespace VSTGUI {
-namespace X11 {
+namespace VSTGUI
+{
+namespace X11
+{
 
 class Connection;
 
 class X11Frame : public IPlatformFrame
 {
-public:
-    X11Frame (CFrame* frame, Connection* connection, ::Window parent, const CRect& size);
-    ~X11Frame () override;
+  public:
+    X11Frame(CFrame* frame, Connection* connection, ::Window parent, const CRect& size);
+    ~X11Frame() override;
 
-    void invalidRect (const CRect& rect) override;
-    void update () override;
-    bool setSize (const CRect& size) override;
-    bool getCurrentMouseLocation (CPoint& where) const override;
-    void* getWindowHandle () const override;
+    void invalidRect(const CRect& rect) override;
+    void update() override;
+    bool setSize(const CRect& size) override;
+    bool getCurrentMouseLocation(CPoint& where) const override;
+    void* getWindowHandle() const override;
 
-    ::Window getWindow () const { return window; }
-    void handleEvent (XEvent& event);
+    ::Window getWindow() const { return window; }
+    void handleEvent(XEvent& event);
     // Draws the invalidated area into the pixmap and shows it.
-    void paint ();
+    void paint();
 
-private:
-    void createBackBuffer ();
-    void destroyBackBuffer ();
+  private:
+    void createBackBuffer();
+    void destroyBackBuffer();
 
     CFrame* frame;
     Connection* connection;
     ::Display* display;
-    ::Window window {0};
-    Visual* visual {nullptr};
-    int depth {0};
-    Pixmap backBuffer {0};
-    cairo_surface_t* backSurface {nullptr};
-    GC gc {nullptr};
+    ::Window window{0};
+    Visual* visual{nullptr};
+    int depth{0};
+    Pixmap backBuffer{0};
+    cairo_surface_t* backSurface{nullptr};
+    GC gc{nullptr};
     int width;
     int height;
     CRect invalid;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-namespace VSTGUI {
-namespace X11 {
-namespace {
+namespace VSTGUI
+{
+namespace X11
+{
+namespace
+{
 
 struct TimerEntry
 {
@@ -21,13 +24,13 @@ struct EventEntry
 
 struct Registry
 {
-    IRunLoop* loop {nullptr};
-    int32 users {0};
+    IRunLoop* loop{nullptr};
+    int32 users{0};
     std::vector<TimerEntry> timers;
     std::vector<EventEntry> events;
 };
 
-Registry& registry ()
+Registry& registry()
 {
     static Registry instance;
     return instance;
@@ -35,75 +38,78 @@ Registry& registry ()
 
 } // namespace
 
-void RunLoop::init (IRunLoop* loop)
+void RunLoop::init(IRunLoop* loop)
 {
-    Registry& r = registry ();
+    Registry& r = registry();
     if (!loop || r.users++ > 0)
         return; // the loop already in use stays
     r.loop = loop;
     for (const auto& e : r.events)
-        loop->registerEventHandler (e.fd, e.handler);
+        loop->registerEventHandler(e.fd, e.handler);
     for (const auto& t : r.timers)
-        loop->registerTimer (t.intervalMs, t.handler);
+        loop->registerTimer(t.intervalMs, t.handler);
 }
 
-void RunLoop::exit ()
+void RunLoop::exit()
 {
-    Registry& r = registry ();
+    Registry& r = registry();
     if (r.users == 0 || --r.users > 0)
         return;
     if (IRunLoop* loop = r.loop)
     {
         r.loop = nullptr;
         for (const auto& t : r.timers)
-            loop->unregisterTimer (t.handler);
+            loop->unregisterTimer(t.handler);
         for (const auto& e : r.events)
-            loop->unregisterEventHandler (e.handler);
+            loop->unregisterEventHandler(e.handler);
     }
 }
 
-IRunLoop* RunLoop::get () { return registry ().loop; }
-
-void RunLoop::addTimer (ITimerHandler* handler, uint64 intervalMs)
+IRunLoop* RunLoop::get()
 {
-    removeTimer (handler);
-    Registry& r = registry ();
-    r.timers.push_back ({handler, intervalMs});
-    if (r.loop)
-        r.loop->registerTimer (intervalMs, handler);
+    return registry().loop;
 }
 
-void RunLoop::removeTimer (ITimerHandler* handler)
+void RunLoop::addTimer(ITimerHandler* handler, uint64 intervalMs)
 {
-    Registry& r = registry ();
-    auto it = std::find_if (r.timers.begin (), r.timers.end (),
-                            [handler] (const TimerEntry& t) { return t.handler == handler; });
-    if (it == r.timers.end ())
+    removeTimer(handler);
+    Registry& r = registry();
+    r.timers.push_back({handler, intervalMs});
+    if (r.loop)
+        r.loop->registerTimer(intervalMs, handler);
+}
+
+void RunLoop::removeTimer(ITimerHandler* handler)
+{
+    Registry& r = registry();
+    auto it = std::find_if(r.timers.begin(), r.timers.end(),
+                           [handler](const TimerEntry& t) { return t.handler == handler; });
+    if (it == r.timers.end())
         return;
-    r.timers.erase (it);
+    r.timers.erase(it);
     if (r.loop)
-        r.loop->unregisterTimer (handler);
+        r.loop->unregisterTimer(handler);
 }
 
-void RunLoop::addEventHandler (int fd, IEventHandler* handler)
+void RunLoop::addEventHandler(int fd, IEventHandler* handler)
 {
-    removeEventHandler (handler);
-    Registry& r = registry ();
-    r.events.push_back ({handler, fd});
+    removeEventHandler(handler);
+    Registry& r = registry();
+    r.events.push_back({handler, fd});
     if (r.loop)
-        r.loop->registerEventHandler (fd, handler);
+        r.loop->registerEventHandler(fd, handler);
 }
 
-void RunLoop::removeEventHandler (IEventHandler* handler)
+void RunLoop::removeEventHandler(IEventHandler* handler)
 {
-    Registry& r = registry ();
-    auto it = std::find_if (r.events.begin (), r.events.end (),
-                            [handler] (const EventEntry& e) { return e.handler == handler; });
-    if (it == r.events.end ())
+    Registry& r = registry();
+    auto it = std::find_if(r.events.begin(), r.events.end(),
+                           [handler](const EventEntry& e) { return e.handler == handler; });
+    if (it == r.events.end())
         return;
-    r.events.erase (it);
+    r.events.erase(it);
     if (r.loop)
-        r.loop->unregisterEventHandler (handler);
+        r.loop->unregisterEventHandler(handler);
 }
 
 } // namespace X11

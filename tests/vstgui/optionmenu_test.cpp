@@ -3,157 +3,158 @@
 
 using namespace vstgui_test;
 
-namespace {
+namespace
+{
 
 class OptionMenu : public testing::Test
 {
-protected:
-    void SetUp () override
+  protected:
+    void SetUp() override
     {
-        frame = new CFrame (CRect (0, 0, 400, 300), nullptr, nullptr);
-        menu = new COptionMenu (CRect (10, 10, 110, 30), &listener, 35);
-        menu->addEntry ("first");
-        auto* sub = new COptionMenu ();
-        sub->addEntry ("inner a");
-        sub->addEntry ("inner b");
-        menu->addEntry (sub, "folder");
-        sub->forget (); // the entry holds it now
-        menu->addSeparator ();
-        menu->addEntry ("last");
+        frame = new CFrame(CRect(0, 0, 400, 300), nullptr, nullptr);
+        menu = new COptionMenu(CRect(10, 10, 110, 30), &listener, 35);
+        menu->addEntry("first");
+        auto* sub = new COptionMenu();
+        sub->addEntry("inner a");
+        sub->addEntry("inner b");
+        menu->addEntry(sub, "folder");
+        sub->forget(); // the entry holds it now
+        menu->addSeparator();
+        menu->addEntry("last");
     }
-    void TearDown () override
+    void TearDown() override
     {
-        menu->forget ();
-        frame->forget ();
+        menu->forget();
+        frame->forget();
     }
-    COptionMenuPopup* popup () const
+    COptionMenuPopup* popup() const
     {
-        return dynamic_cast<COptionMenuPopup*> (frame->getModalView ());
+        return dynamic_cast<COptionMenuPopup*>(frame->getModalView());
     }
-    void event (const char* what, const CPoint& p, int32 buttons = kLButton)
+    void event(const char* what, const CPoint& p, int32 buttons = kLButton)
     {
-        CPoint where (p);
-        if (std::strcmp (what, "down") == 0)
-            frame->onMouseDown (where, buttons);
-        else if (std::strcmp (what, "up") == 0)
-            frame->onMouseUp (where, buttons);
+        CPoint where(p);
+        if (std::strcmp(what, "down") == 0)
+            frame->onMouseDown(where, buttons);
+        else if (std::strcmp(what, "up") == 0)
+            frame->onMouseUp(where, buttons);
         else
-            frame->onMouseMoved (where, buttons);
+            frame->onMouseMoved(where, buttons);
     }
-    CPoint centreOf (int32 level, int32 index) const
+    CPoint centreOf(int32 level, int32 index) const
     {
-        return popup ()->getItemRect (level, index).getCenter ();
+        return popup()->getItemRect(level, index).getCenter();
     }
 
     RecordingListener listener;
-    CFrame* frame {nullptr};
-    COptionMenu* menu {nullptr};
+    CFrame* frame{nullptr};
+    COptionMenu* menu{nullptr};
 };
 
 } // namespace
 
-TEST_F (OptionMenu, EntriesSeparatorsAndSubMenus)
+TEST_F(OptionMenu, EntriesSeparatorsAndSubMenus)
 {
-    EXPECT_EQ (menu->getNbEntries (), 4);
-    EXPECT_TRUE (menu->getEntry (2)->isSeparator ());
-    ASSERT_NE (menu->getEntry (1)->getSubmenu (), nullptr);
-    EXPECT_EQ (menu->getEntry (1)->getSubmenu ()->getNbReference (), 1);
-    EXPECT_STREQ (menu->getEntry (3)->getTitle (), "last");
-    EXPECT_EQ (menu->getEntry (4), nullptr);
-    EXPECT_EQ (menu->getMax (), 3.f);
-    menu->addEntry ("between", 1);
-    EXPECT_STREQ (menu->getEntry (1)->getTitle (), "between");
-    EXPECT_TRUE (menu->setCurrent (4));
-    EXPECT_STREQ (menu->getCurrent ()->getTitle (), "last");
+    EXPECT_EQ(menu->getNbEntries(), 4);
+    EXPECT_TRUE(menu->getEntry(2)->isSeparator());
+    ASSERT_NE(menu->getEntry(1)->getSubmenu(), nullptr);
+    EXPECT_EQ(menu->getEntry(1)->getSubmenu()->getNbReference(), 1);
+    EXPECT_STREQ(menu->getEntry(3)->getTitle(), "last");
+    EXPECT_EQ(menu->getEntry(4), nullptr);
+    EXPECT_EQ(menu->getMax(), 3.f);
+    menu->addEntry("between", 1);
+    EXPECT_STREQ(menu->getEntry(1)->getTitle(), "between");
+    EXPECT_TRUE(menu->setCurrent(4));
+    EXPECT_STREQ(menu->getCurrent()->getTitle(), "last");
     int32 index = 7;
-    EXPECT_EQ (menu->getLastItemMenu (index), nullptr);
-    menu->removeAllEntry ();
-    EXPECT_EQ (menu->getNbEntries (), 0);
-    EXPECT_EQ (menu->getCurrent (), nullptr);
+    EXPECT_EQ(menu->getLastItemMenu(index), nullptr);
+    menu->removeAllEntry();
+    EXPECT_EQ(menu->getNbEntries(), 0);
+    EXPECT_EQ(menu->getCurrent(), nullptr);
 }
 
-TEST_F (OptionMenu, AChoiceInTheRootMenuIsReportedOnceAsAValueChange)
+TEST_F(OptionMenu, AChoiceInTheRootMenuIsReportedOnceAsAValueChange)
 {
-    ASSERT_TRUE (menu->popup (frame, CPoint (10, 30)));
-    ASSERT_NE (popup (), nullptr);
-    EXPECT_FALSE (menu->popup (frame, CPoint (10, 30))); // already open
-    EXPECT_EQ (popup ()->getItemRect (0, 0).top, 31);
+    ASSERT_TRUE(menu->popup(frame, CPoint(10, 30)));
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_FALSE(menu->popup(frame, CPoint(10, 30))); // already open
+    EXPECT_EQ(popup()->getItemRect(0, 0).top, 31);
     // The release of the opening press over the menu chooses nothing.
-    event ("up", centreOf (0, 0));
-    EXPECT_NE (popup (), nullptr);
-    event ("moved", centreOf (0, 3), 0);
-    event ("down", centreOf (0, 3));
-    event ("up", centreOf (0, 3));
-    EXPECT_EQ (popup (), nullptr);
-    EXPECT_EQ (listener.log, (std::vector<std::string> {"begin 35", "value 35", "end 35"}));
+    event("up", centreOf(0, 0));
+    EXPECT_NE(popup(), nullptr);
+    event("moved", centreOf(0, 3), 0);
+    event("down", centreOf(0, 3));
+    event("up", centreOf(0, 3));
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"begin 35", "value 35", "end 35"}));
     int32 index = -1;
-    EXPECT_EQ (menu->getLastItemMenu (index), menu);
-    EXPECT_EQ (index, 3);
-    EXPECT_EQ (menu->getLastResult (), 3);
-    EXPECT_EQ (menu->getValue (), 3.f);
+    EXPECT_EQ(menu->getLastItemMenu(index), menu);
+    EXPECT_EQ(index, 3);
+    EXPECT_EQ(menu->getLastResult(), 3);
+    EXPECT_EQ(menu->getValue(), 3.f);
 }
 
-TEST_F (OptionMenu, HoveringASubMenuEntryCascadesAndItsChoiceNamesTheSubMenu)
+TEST_F(OptionMenu, HoveringASubMenuEntryCascadesAndItsChoiceNamesTheSubMenu)
 {
-    menu->popup (frame, CPoint (10, 30));
-    event ("moved", centreOf (0, 1), 0);
-    ASSERT_EQ (popup ()->getNbColumns (), 2);
-    COptionMenu* sub = popup ()->getColumnMenu (1);
-    EXPECT_EQ (sub, menu->getEntry (1)->getSubmenu ());
-    EXPECT_GE (popup ()->getItemRect (1, 0).left, popup ()->getItemRect (0, 1).right);
+    menu->popup(frame, CPoint(10, 30));
+    event("moved", centreOf(0, 1), 0);
+    ASSERT_EQ(popup()->getNbColumns(), 2);
+    COptionMenu* sub = popup()->getColumnMenu(1);
+    EXPECT_EQ(sub, menu->getEntry(1)->getSubmenu());
+    EXPECT_GE(popup()->getItemRect(1, 0).left, popup()->getItemRect(0, 1).right);
     // A press on a sub-menu entry itself chooses nothing; its entries do.
-    event ("down", centreOf (0, 1));
-    event ("up", centreOf (0, 1));
-    EXPECT_NE (popup (), nullptr);
-    event ("moved", centreOf (1, 1));
-    event ("up", centreOf (1, 1));
-    EXPECT_EQ (popup (), nullptr);
+    event("down", centreOf(0, 1));
+    event("up", centreOf(0, 1));
+    EXPECT_NE(popup(), nullptr);
+    event("moved", centreOf(1, 1));
+    event("up", centreOf(1, 1));
+    EXPECT_EQ(popup(), nullptr);
     int32 index = -1;
-    EXPECT_EQ (menu->getLastItemMenu (index), sub);
-    EXPECT_EQ (index, 1);
-    EXPECT_STREQ (sub->getEntry (index)->getTitle (), "inner b");
-    EXPECT_EQ (sub->getValue (), 1.f);
-    EXPECT_EQ (listener.values.size (), 1u);
+    EXPECT_EQ(menu->getLastItemMenu(index), sub);
+    EXPECT_EQ(index, 1);
+    EXPECT_STREQ(sub->getEntry(index)->getTitle(), "inner b");
+    EXPECT_EQ(sub->getValue(), 1.f);
+    EXPECT_EQ(listener.values.size(), 1u);
 }
 
-TEST_F (OptionMenu, AClickOutsideOrOnASeparatorChoosesNothing)
+TEST_F(OptionMenu, AClickOutsideOrOnASeparatorChoosesNothing)
 {
-    menu->popup (frame, CPoint (10, 30));
-    event ("down", centreOf (0, 2));
-    event ("up", centreOf (0, 2));
-    EXPECT_NE (popup (), nullptr);
-    event ("down", CPoint (390, 290));
-    EXPECT_EQ (popup (), nullptr);
-    EXPECT_EQ (listener.log, (std::vector<std::string> {"begin 35", "end 35"}));
+    menu->popup(frame, CPoint(10, 30));
+    event("down", centreOf(0, 2));
+    event("up", centreOf(0, 2));
+    EXPECT_NE(popup(), nullptr);
+    event("down", CPoint(390, 290));
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"begin 35", "end 35"}));
     int32 index;
-    EXPECT_EQ (menu->getLastItemMenu (index), nullptr);
+    EXPECT_EQ(menu->getLastItemMenu(index), nullptr);
 }
 
-TEST_F (OptionMenu, AMenuInTheFrameOpensOnAClickAndStaysInsideTheFrame)
+TEST_F(OptionMenu, AMenuInTheFrameOpensOnAClickAndStaysInsideTheFrame)
 {
-    auto* attached = new COptionMenu (CRect (350, 280, 400, 300), &listener, 12);
-    attached->addEntry ("a");
-    attached->addEntry ("b");
-    frame->addView (attached);
-    EXPECT_FALSE (attached->popup (frame, CPoint (0, 0))); // only for menus outside a tree
-    CPoint where (360, 290);
-    EXPECT_EQ (frame->onMouseDown (where, kLButton),
-               kMouseDownEventHandledButDontNeedMovedOrUpEvents);
-    ASSERT_NE (popup (), nullptr);
-    const CRect first = popup ()->getItemRect (0, 0);
-    EXPECT_LE (popup ()->getItemRect (0, 1).right, 400);
-    EXPECT_LE (popup ()->getItemRect (0, 1).bottom, 300);
-    event ("down", first.getCenter ());
-    event ("up", first.getCenter ());
-    EXPECT_EQ (attached->getValue (), 0.f);
-    EXPECT_EQ (listener.log.back (), "end 12");
+    auto* attached = new COptionMenu(CRect(350, 280, 400, 300), &listener, 12);
+    attached->addEntry("a");
+    attached->addEntry("b");
+    frame->addView(attached);
+    EXPECT_FALSE(attached->popup(frame, CPoint(0, 0))); // only for menus outside a tree
+    CPoint where(360, 290);
+    EXPECT_EQ(frame->onMouseDown(where, kLButton),
+              kMouseDownEventHandledButDontNeedMovedOrUpEvents);
+    ASSERT_NE(popup(), nullptr);
+    const CRect first = popup()->getItemRect(0, 0);
+    EXPECT_LE(popup()->getItemRect(0, 1).right, 400);
+    EXPECT_LE(popup()->getItemRect(0, 1).bottom, 300);
+    event("down", first.getCenter());
+    event("up", first.getCenter());
+    EXPECT_EQ(attached->getValue(), 0.f);
+    EXPECT_EQ(listener.log.back(), "end 12");
 }
 
-TEST_F (OptionMenu, ClosingTheFrameWithTheMenuOpenEndsTheGesture)
+TEST_F(OptionMenu, ClosingTheFrameWithTheMenuOpenEndsTheGesture)
 {
-    menu->popup (frame, CPoint (10, 30));
-    frame->forget ();
-    frame = new CFrame (CRect (0, 0, 10, 10), nullptr, nullptr);
-    EXPECT_EQ (listener.log, (std::vector<std::string> {"begin 35", "end 35"}));
-    EXPECT_EQ (menu->getNbReference (), 1);
+    menu->popup(frame, CPoint(10, 30));
+    frame->forget();
+    frame = new CFrame(CRect(0, 0, 10, 10), nullptr, nullptr);
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"begin 35", "end 35"}));
+    EXPECT_EQ(menu->getNbReference(), 1);
 }

@@ -15,68 +15,67 @@
 #include <unistd.h>
 #include <vector>
 
-namespace vstgui_test {
+namespace vstgui_test
+{
 
 using namespace VSTGUI;
 
-inline std::string describe (const CRect& r)
+inline std::string describe(const CRect& r)
 {
     std::ostringstream s;
     s << r.left << "," << r.top << "," << r.right << "," << r.bottom;
-    return s.str ();
+    return s.str();
 }
 
 // Records every primitive with the clip it was drawn under, in surface coordinates.
 class RecordingContext : public CDrawContext
 {
-public:
-    explicit RecordingContext (const CRect& surface = CRect (0, 0, 500, 500))
-    : CDrawContext (surface)
+  public:
+    explicit RecordingContext(const CRect& surface = CRect(0, 0, 500, 500)) : CDrawContext(surface)
     {
     }
 
-    void lineTo (const CPoint& p) override
+    void lineTo(const CPoint& p) override
     {
-        record ("line " + describe (CRect (penLocation.x, penLocation.y, p.x, p.y)));
+        record("line " + describe(CRect(penLocation.x, penLocation.y, p.x, p.y)));
         penLocation = p;
     }
-    void drawRect (const CRect& r, const CDrawStyle style) override
+    void drawRect(const CRect& r, const CDrawStyle style) override
     {
-        record ("rect " + describe (moved (r)) + " style " + std::to_string (style));
+        record("rect " + describe(moved(r)) + " style " + std::to_string(style));
     }
-    void drawEllipse (const CRect& r, const CDrawStyle style) override
+    void drawEllipse(const CRect& r, const CDrawStyle style) override
     {
-        record ("ellipse " + describe (moved (r)) + " style " + std::to_string (style));
+        record("ellipse " + describe(moved(r)) + " style " + std::to_string(style));
     }
-    void drawBitmap (CBitmap*, const CRect& dest, const CPoint& offset, float alpha) override
+    void drawBitmap(CBitmap*, const CRect& dest, const CPoint& offset, float alpha) override
     {
         std::ostringstream s;
-        s << "bitmap " << describe (moved (dest)) << " from " << offset.x << "," << offset.y
+        s << "bitmap " << describe(moved(dest)) << " from " << offset.x << "," << offset.y
           << " alpha " << alpha;
-        record (s.str ());
+        record(s.str());
     }
     using CDrawContext::drawString;
-    void drawString (UTF8StringPtr string, const CPoint& p, bool) override
+    void drawString(UTF8StringPtr string, const CPoint& p, bool) override
     {
         std::ostringstream s;
-        s << "text " << string << " at " << (p.x + state.offset.x) << ","
-          << (p.y + state.offset.y);
-        record (s.str ());
+        s << "text " << string << " at " << (p.x + state.offset.x) << "," << (p.y + state.offset.y);
+        record(s.str());
     }
-    CCoord getStringWidth (UTF8StringPtr string) override
+    CCoord getStringWidth(UTF8StringPtr string) override
     {
-        return 6.0 * static_cast<CCoord> (std::strlen (string));
+        return 6.0 * static_cast<CCoord>(std::strlen(string));
     }
 
     std::vector<std::string> calls;
     std::vector<CRect> clips; // the clip of each call
 
-private:
-    CRect moved (CRect r) const { return r.offset (state.offset); }
-    void record (const std::string& call)
+  private:
+    CRect moved(CRect r) const { return r.offset(state.offset); }
+    void record(const std::string& call)
     {
-        calls.push_back (call);
-        clips.push_back (state.clip);
+        calls.push_back(call);
+        clips.push_back(state.clip);
     }
 };
 
@@ -84,7 +83,7 @@ private:
 // up to timeoutMs for a watched descriptor and calls the handlers of those ready.
 class TestRunLoop : public X11::IRunLoop
 {
-public:
+  public:
     struct Timer
     {
         X11::ITimerHandler* handler;
@@ -96,43 +95,43 @@ public:
         int fd;
     };
 
-    bool registerEventHandler (int fd, X11::IEventHandler* handler) override
+    bool registerEventHandler(int fd, X11::IEventHandler* handler) override
     {
-        events.push_back ({handler, fd});
+        events.push_back({handler, fd});
         return true;
     }
-    void unregisterEventHandler (X11::IEventHandler* handler) override
+    void unregisterEventHandler(X11::IEventHandler* handler) override
     {
-        for (auto it = events.begin (); it != events.end (); ++it)
+        for (auto it = events.begin(); it != events.end(); ++it)
             if (it->handler == handler)
             {
-                events.erase (it);
+                events.erase(it);
                 return;
             }
     }
-    bool registerTimer (uint64 interval, X11::ITimerHandler* handler) override
+    bool registerTimer(uint64 interval, X11::ITimerHandler* handler) override
     {
-        timers.push_back ({handler, interval});
+        timers.push_back({handler, interval});
         return true;
     }
-    void unregisterTimer (X11::ITimerHandler* handler) override
+    void unregisterTimer(X11::ITimerHandler* handler) override
     {
-        for (auto it = timers.begin (); it != timers.end (); ++it)
+        for (auto it = timers.begin(); it != timers.end(); ++it)
             if (it->handler == handler)
             {
-                timers.erase (it);
+                timers.erase(it);
                 return;
             }
     }
 
-    void fireTimers ()
+    void fireTimers()
     {
         const auto current = timers;
         for (const Timer& t : current)
-            if (isTimer (t.handler))
-                t.handler->onTimer ();
+            if (isTimer(t.handler))
+                t.handler->onTimer();
     }
-    bool isTimer (X11::ITimerHandler* handler) const
+    bool isTimer(X11::ITimerHandler* handler) const
     {
         for (const Timer& t : timers)
             if (t.handler == handler)
@@ -140,20 +139,20 @@ public:
         return false;
     }
     // True when some handler was called.
-    bool pump (int timeoutMs)
+    bool pump(int timeoutMs)
     {
         std::vector<pollfd> fds;
         for (const Event& e : events)
-            fds.push_back ({e.fd, POLLIN, 0});
-        if (fds.empty () || poll (fds.data (), fds.size (), timeoutMs) <= 0)
+            fds.push_back({e.fd, POLLIN, 0});
+        if (fds.empty() || poll(fds.data(), fds.size(), timeoutMs) <= 0)
             return false;
         const auto current = events;
-        for (size_t i = 0; i < fds.size (); ++i)
+        for (size_t i = 0; i < fds.size(); ++i)
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
                 for (const Event& e : events)
                     if (e.handler == current[i].handler)
                     {
-                        e.handler->onEvent ();
+                        e.handler->onEvent();
                         break;
                     }
         return true;
@@ -165,27 +164,27 @@ public:
 
 class RecordingListener : public CControlListener
 {
-public:
-    void valueChanged (CControl* control) override
+  public:
+    void valueChanged(CControl* control) override
     {
-        values.push_back (control->getValue ());
-        log.push_back ("value " + std::to_string (control->getTag ()));
+        values.push_back(control->getValue());
+        log.push_back("value " + std::to_string(control->getTag()));
     }
-    int32 controlModifierClicked (CControl* control, CButtonState) override
+    int32 controlModifierClicked(CControl* control, CButtonState) override
     {
-        log.push_back ("modifier " + std::to_string (control->getTag ()));
+        log.push_back("modifier " + std::to_string(control->getTag()));
         return takeModifierClicks ? 1 : 0;
     }
-    void controlBeginEdit (CControl* control) override
+    void controlBeginEdit(CControl* control) override
     {
-        log.push_back ("begin " + std::to_string (control->getTag ()));
+        log.push_back("begin " + std::to_string(control->getTag()));
     }
-    void controlEndEdit (CControl* control) override
+    void controlEndEdit(CControl* control) override
     {
-        log.push_back ("end " + std::to_string (control->getTag ()));
+        log.push_back("end " + std::to_string(control->getTag()));
     }
 
-    bool takeModifierClicks {false};
+    bool takeModifierClicks{false};
     std::vector<float> values;
     std::vector<std::string> log;
 };
@@ -193,33 +192,33 @@ public:
 // A temporary resource folder for the layer, removed with the object.
 class ResourceFolder
 {
-public:
-    ResourceFolder ()
+  public:
+    ResourceFolder()
     {
         char pattern[] = "/tmp/vstgui_test_XXXXXX";
-        folder = mkdtemp (pattern);
-        setResourceFolder (folder);
+        folder = mkdtemp(pattern);
+        setResourceFolder(folder);
     }
-    ~ResourceFolder ()
+    ~ResourceFolder()
     {
-        setResourceFolder ("");
+        setResourceFolder("");
         const std::string command = "rm -rf '" + folder + "'";
-        if (std::system (command.c_str ()) != 0)
-            ADD_FAILURE () << "could not remove " << folder;
+        if (std::system(command.c_str()) != 0)
+            ADD_FAILURE() << "could not remove " << folder;
     }
     // Writes a PNG whose rows are painted by rowColor (ARGB, premultiplied alpha).
     template <typename RowColor>
-    void writePng (const std::string& name, int width, int height, RowColor rowColor)
+    void writePng(const std::string& name, int width, int height, RowColor rowColor)
     {
-        cairo_surface_t* s = cairo_image_surface_create (CAIRO_FORMAT_ARGB32, width, height);
-        auto* data = cairo_image_surface_get_data (s);
-        const int stride = cairo_image_surface_get_stride (s);
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        auto* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                *reinterpret_cast<uint32_t*> (data + y * stride + 4 * x) = rowColor (x, y);
-        cairo_surface_mark_dirty (s);
-        cairo_surface_write_to_png (s, (folder + "/" + name).c_str ());
-        cairo_surface_destroy (s);
+                *reinterpret_cast<uint32_t*>(data + y * stride + 4 * x) = rowColor(x, y);
+        cairo_surface_mark_dirty(s);
+        cairo_surface_write_to_png(s, (folder + "/" + name).c_str());
+        cairo_surface_destroy(s);
     }
     std::string folder;
 };
@@ -227,24 +226,24 @@ public:
 // An image surface to draw into and read back.
 class Canvas
 {
-public:
-    Canvas (int width, int height)
-    : surface (cairo_image_surface_create (CAIRO_FORMAT_ARGB32, width, height))
+  public:
+    Canvas(int width, int height)
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height))
     {
     }
-    ~Canvas () { cairo_surface_destroy (surface); }
+    ~Canvas() { cairo_surface_destroy(surface); }
     // ARGB of a pixel, premultiplied as cairo keeps it.
-    uint32_t pixel (int x, int y)
+    uint32_t pixel(int x, int y)
     {
-        cairo_surface_flush (surface);
-        const auto* data = cairo_image_surface_get_data (surface);
-        return *reinterpret_cast<const uint32_t*> (
-            data + y * cairo_image_surface_get_stride (surface) + 4 * x);
+        cairo_surface_flush(surface);
+        const auto* data = cairo_image_surface_get_data(surface);
+        return *reinterpret_cast<const uint32_t*>(
+            data + y * cairo_image_surface_get_stride(surface) + 4 * x);
     }
     cairo_surface_t* surface;
 };
 
-constexpr uint32_t argb (uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+constexpr uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }

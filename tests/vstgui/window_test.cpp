@@ -22,70 +22,71 @@ extern char** environ;
 using namespace vstgui_test;
 using namespace Steinberg;
 
-namespace {
+namespace
+{
 
 // An X server for one test, on a display number it picks itself.
 class VirtualDisplay
 {
-public:
-    bool start ()
+  public:
+    bool start()
     {
         int fds[2];
-        if (pipe (fds) != 0)
+        if (pipe(fds) != 0)
             return false;
-        const std::string fd = std::to_string (fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str (), "-nolisten", "tcp",
-                              "-screen", "0", "640x480x24", nullptr};
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb",    "-displayfd", fd.c_str(),   "-nolisten", "tcp",
+                              "-screen", "0",          "640x480x24", nullptr};
         posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addclose (&actions, fds[0]);
-        posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        const int error = posix_spawnp (&pid, "Xvfb", &actions, nullptr,
-                                        const_cast<char* const*> (argv), environ);
-        posix_spawn_file_actions_destroy (&actions);
-        close (fds[1]);
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int error =
+            posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
         if (error != 0)
         {
-            close (fds[0]);
+            close(fds[0]);
             pid = -1;
             return false;
         }
         // The server writes its display number once it accepts connections.
         std::string number;
-        pollfd ready {fds[0], POLLIN, 0};
+        pollfd ready{fds[0], POLLIN, 0};
         char c;
-        while (poll (&ready, 1, 10000) > 0 && read (fds[0], &c, 1) == 1 && c != '\n')
+        while (poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
-        close (fds[0]);
-        if (number.empty ())
+        close(fds[0]);
+        if (number.empty())
             return false;
         name = ":" + number;
-        setenv ("DISPLAY", name.c_str (), 1);
+        setenv("DISPLAY", name.c_str(), 1);
         return true;
     }
-    ~VirtualDisplay ()
+    ~VirtualDisplay()
     {
         if (pid > 0)
         {
-            kill (pid, SIGTERM);
-            waitpid (pid, nullptr, 0);
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
         }
     }
     std::string name;
 
-private:
-    pid_t pid {-1};
+  private:
+    pid_t pid{-1};
 };
 
-bool haveXvfb ()
+bool haveXvfb()
 {
-    const char* path = std::getenv ("PATH");
+    const char* path = std::getenv("PATH");
     std::string paths = path ? path : "/usr/bin:/bin";
     size_t start = 0;
-    while (start <= paths.size ())
+    while (start <= paths.size())
     {
-        const size_t end = std::min (paths.find (':', start), paths.size ());
-        if (access ((paths.substr (start, end - start) + "/Xvfb").c_str (), X_OK) == 0)
+        const size_t end = std::min(paths.find(':', start), paths.size());
+        if (access((paths.substr(start, end - start) + "/Xvfb").c_str(), X_OK) == 0)
             return true;
         start = end + 1;
     }
@@ -94,9 +95,9 @@ bool haveXvfb ()
 
 class TestController : public Vst::EditController
 {
-public:
-    void editorAttached (Vst::EditorView*) override { log.push_back ("attached"); }
-    void editorRemoved (Vst::EditorView*) override { log.push_back ("removed"); }
+  public:
+    void editorAttached(Vst::EditorView*) override { log.push_back("attached"); }
+    void editorRemoved(Vst::EditorView*) override { log.push_back("removed"); }
     std::vector<std::string> log;
 };
 
@@ -104,44 +105,44 @@ public:
 // when off and red when on.
 class TestEditor : public Vst::VSTGUIEditor, public CControlListener
 {
-public:
-    explicit TestEditor (Vst::EditController* controller) : VSTGUIEditor (controller)
+  public:
+    explicit TestEditor(Vst::EditController* controller) : VSTGUIEditor(controller)
     {
-        ViewRect size (0, 0, 120, 80);
-        setRect (size);
+        ViewRect size(0, 0, 120, 80);
+        setRect(size);
     }
-    bool PLUGIN_API open (void* parent) override
+    bool PLUGIN_API open(void* parent) override
     {
         if (frame)
             return false;
-        frame = new CFrame (CRect (0, 0, 120, 80), parent, this);
-        frame->setBackgroundColor (kGreyCColor);
-        auto* picture = new CBitmap (CResourceDescription ("button.png"));
-        button = new COnOffButton (CRect (10, 10, 40, 30), this, 3, picture);
-        picture->forget ();
-        frame->addView (button);
+        frame = new CFrame(CRect(0, 0, 120, 80), parent, this);
+        frame->setBackgroundColor(kGreyCColor);
+        auto* picture = new CBitmap(CResourceDescription("button.png"));
+        button = new COnOffButton(CRect(10, 10, 40, 30), this, 3, picture);
+        picture->forget();
+        frame->addView(button);
         return true;
     }
-    void PLUGIN_API close () override
+    void PLUGIN_API close() override
     {
         if (frame)
-            frame->forget ();
+            frame->forget();
         frame = nullptr;
         button = nullptr;
     }
-    void valueChanged (CControl* control) override
+    void valueChanged(CControl* control) override
     {
-        controller->performEdit (static_cast<Vst::ParamID> (control->getTag ()),
-                                 control->getValueNormalized ());
+        controller->performEdit(static_cast<Vst::ParamID>(control->getTag()),
+                                control->getValueNormalized());
     }
-    int32 controlModifierClicked (CControl*, CButtonState buttons) override
+    int32 controlModifierClicked(CControl*, CButtonState buttons) override
     {
-        modifierClicks.push_back (buttons);
+        modifierClicks.push_back(buttons);
         return 1;
     }
-    CFrame* getFrame () const override { return frame; }
+    CFrame* getFrame() const override { return frame; }
 
-    COnOffButton* button {nullptr};
+    COnOffButton* button{nullptr};
     std::vector<int32> modifierClicks;
 };
 
@@ -151,152 +152,151 @@ constexpr int64_t kRed = 0xff0000;
 
 class EditorWindowTest : public testing::Test
 {
-protected:
-    void SetUp () override
+  protected:
+    void SetUp() override
     {
-        if (!haveXvfb ())
-            GTEST_SKIP () << "Xvfb is not installed";
-        ASSERT_TRUE (display.start ());
-        resources.writePng ("button.png", 30, 40, [] (int, int y) {
-            return y < 20 ? argb (255, 0, 255, 0) : argb (255, 255, 0, 0);
-        });
-        controller = new TestController ();
-        controller->setComponentHandler (&handler);
-        editor = new TestEditor (controller);
-        window = std::make_unique<offlinehost::EditorWindow> (300, 200);
-        ASSERT_TRUE (window->isOpen ());
-        plugFrame = std::make_unique<offlinehost::PlugFrame> (loop, window.get ());
-        errorsBefore = X11::Connection::getErrorCount ();
+        if (!haveXvfb())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(display.start());
+        resources.writePng("button.png", 30, 40,
+                           [](int, int y)
+                           { return y < 20 ? argb(255, 0, 255, 0) : argb(255, 255, 0, 0); });
+        controller = new TestController();
+        controller->setComponentHandler(&handler);
+        editor = new TestEditor(controller);
+        window = std::make_unique<offlinehost::EditorWindow>(300, 200);
+        ASSERT_TRUE(window->isOpen());
+        plugFrame = std::make_unique<offlinehost::PlugFrame>(loop, window.get());
+        errorsBefore = X11::Connection::getErrorCount();
     }
-    void TearDown () override
+    void TearDown() override
     {
         if (editor)
-            editor->release ();
+            editor->release();
         if (controller)
         {
-            controller->setComponentHandler (nullptr);
-            controller->release ();
+            controller->setComponentHandler(nullptr);
+            controller->release();
         }
-        window.reset ();
+        window.reset();
     }
-    bool shows (int x, int y, int64_t color)
+    bool shows(int x, int y, int64_t color)
     {
-        return loop.runUntil ([&] { return window->pixel (x, y) == color; }, 3000);
+        return loop.runUntil([&] { return window->pixel(x, y) == color; }, 3000);
     }
 
     VirtualDisplay display;
     ResourceFolder resources;
     offlinehost::ComponentHandler handler;
     offlinehost::RunLoop loop;
-    TestController* controller {nullptr};
-    TestEditor* editor {nullptr};
+    TestController* controller{nullptr};
+    TestEditor* editor{nullptr};
     std::unique_ptr<offlinehost::EditorWindow> window;
     std::unique_ptr<offlinehost::PlugFrame> plugFrame;
-    uint64 errorsBefore {0};
+    uint64 errorsBefore{0};
 };
 
 } // namespace
 
-TEST_F (EditorWindowTest, AttachPaintsAClickReachesTheControllerAndRemoveCleansUp)
+TEST_F(EditorWindowTest, AttachPaintsAClickReachesTheControllerAndRemoveCleansUp)
 {
-    ASSERT_EQ (window->attach (editor, plugFrame.get ()), kResultOk);
-    EXPECT_EQ (controller->log, (std::vector<std::string> {"attached"}));
-    EXPECT_EQ (plugFrame->resizeRequests (), 1);
-    EXPECT_EQ (loop.eventHandlerCount (), 1u); // the X connection
-    EXPECT_EQ (loop.timerCount (), 1u);        // the editor timer
-    const ::Window child = window->child ();
-    ASSERT_NE (child, 0u);
+    ASSERT_EQ(window->attach(editor, plugFrame.get()), kResultOk);
+    EXPECT_EQ(controller->log, (std::vector<std::string>{"attached"}));
+    EXPECT_EQ(plugFrame->resizeRequests(), 1);
+    EXPECT_EQ(loop.eventHandlerCount(), 1u); // the X connection
+    EXPECT_EQ(loop.timerCount(), 1u);        // the editor timer
+    const ::Window child = window->child();
+    ASSERT_NE(child, 0u);
     int width = 0, height = 0;
-    ASSERT_TRUE (window->windowSize (child, width, height));
-    EXPECT_EQ (width, 120);
-    EXPECT_EQ (height, 80);
+    ASSERT_TRUE(window->windowSize(child, width, height));
+    EXPECT_EQ(width, 120);
+    EXPECT_EQ(height, 80);
 
-    EXPECT_TRUE (shows (100, 60, kGrey));
-    EXPECT_TRUE (shows (20, 15, kGreen));
-    window->click (20, 15);
-    EXPECT_TRUE (loop.runUntil ([&] { return handler.calls ().size () >= 3; }, 3000));
-    const auto calls = handler.calls ();
-    ASSERT_EQ (calls.size (), 3u);
-    EXPECT_EQ (calls[0].kind, offlinehost::EditCall::kBeginEdit);
-    EXPECT_EQ (calls[1].kind, offlinehost::EditCall::kPerformEdit);
-    EXPECT_EQ (calls[1].id, 3u);
-    EXPECT_EQ (calls[1].value, 1.0);
-    EXPECT_EQ (calls[2].kind, offlinehost::EditCall::kEndEdit);
-    EXPECT_TRUE (shows (20, 15, kRed));
+    EXPECT_TRUE(shows(100, 60, kGrey));
+    EXPECT_TRUE(shows(20, 15, kGreen));
+    window->click(20, 15);
+    EXPECT_TRUE(loop.runUntil([&] { return handler.calls().size() >= 3; }, 3000));
+    const auto calls = handler.calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].kind, offlinehost::EditCall::kBeginEdit);
+    EXPECT_EQ(calls[1].kind, offlinehost::EditCall::kPerformEdit);
+    EXPECT_EQ(calls[1].id, 3u);
+    EXPECT_EQ(calls[1].value, 1.0);
+    EXPECT_EQ(calls[2].kind, offlinehost::EditCall::kEndEdit);
+    EXPECT_TRUE(shows(20, 15, kRed));
 
     // A value set from outside shows after the editor timer's idle.
-    editor->button->setValue (0.f);
-    loop.fireAllTimers ();
-    EXPECT_TRUE (shows (20, 15, kGreen));
+    editor->button->setValue(0.f);
+    loop.fireAllTimers();
+    EXPECT_TRUE(shows(20, 15, kGreen));
     const std::string screenshot = resources.folder + "/screen.png";
-    EXPECT_TRUE (window->writeScreenshot (screenshot));
+    EXPECT_TRUE(window->writeScreenshot(screenshot));
 
-    EXPECT_EQ (window->detach (editor), kResultOk);
-    EXPECT_EQ (controller->log, (std::vector<std::string> {"attached", "removed"}));
-    window->sync ();
-    EXPECT_EQ (window->child (), 0u);
-    EXPECT_EQ (loop.eventHandlerCount (), 0u);
-    EXPECT_EQ (loop.timerCount (), 0u);
-    EXPECT_EQ (X11::Connection::getErrorCount (), errorsBefore);
+    EXPECT_EQ(window->detach(editor), kResultOk);
+    EXPECT_EQ(controller->log, (std::vector<std::string>{"attached", "removed"}));
+    window->sync();
+    EXPECT_EQ(window->child(), 0u);
+    EXPECT_EQ(loop.eventHandlerCount(), 0u);
+    EXPECT_EQ(loop.timerCount(), 0u);
+    EXPECT_EQ(X11::Connection::getErrorCount(), errorsBefore);
 }
 
-TEST_F (EditorWindowTest, RightAndModifiedClicksCarryTheirButtonsAndKeys)
+TEST_F(EditorWindowTest, RightAndModifiedClicksCarryTheirButtonsAndKeys)
 {
-    ASSERT_EQ (window->attach (editor, plugFrame.get ()), kResultOk);
-    window->click (20, 15, 3, ShiftMask);
-    window->click (20, 15, 1, ControlMask | Mod1Mask);
-    EXPECT_TRUE (loop.runUntil ([&] { return editor->modifierClicks.size () >= 2; }, 3000));
-    EXPECT_EQ (editor->modifierClicks,
-               (std::vector<int32> {kRButton | kShift, kLButton | kControl | kAlt}));
-    EXPECT_TRUE (handler.calls ().empty ()); // the listener took both clicks
-    window->detach (editor);
+    ASSERT_EQ(window->attach(editor, plugFrame.get()), kResultOk);
+    window->click(20, 15, 3, ShiftMask);
+    window->click(20, 15, 1, ControlMask | Mod1Mask);
+    EXPECT_TRUE(loop.runUntil([&] { return editor->modifierClicks.size() >= 2; }, 3000));
+    EXPECT_EQ(editor->modifierClicks,
+              (std::vector<int32>{kRButton | kShift, kLButton | kControl | kAlt}));
+    EXPECT_TRUE(handler.calls().empty()); // the listener took both clicks
+    window->detach(editor);
 }
 
-TEST_F (EditorWindowTest, ResizingTheViewResizesItsWindowAndFrame)
+TEST_F(EditorWindowTest, ResizingTheViewResizesItsWindowAndFrame)
 {
-    ASSERT_EQ (window->attach (editor, plugFrame.get ()), kResultOk);
-    ViewRect larger (0, 0, 200, 150);
-    EXPECT_EQ (editor->onSize (&larger), kResultTrue);
-    window->resize (200, 150);
+    ASSERT_EQ(window->attach(editor, plugFrame.get()), kResultOk);
+    ViewRect larger(0, 0, 200, 150);
+    EXPECT_EQ(editor->onSize(&larger), kResultTrue);
+    window->resize(200, 150);
     int width = 0, height = 0;
-    EXPECT_TRUE (loop.runUntil (
-        [&] { return window->windowSize (window->child (), width, height) && width == 200; },
-        3000));
-    EXPECT_EQ (height, 150);
+    EXPECT_TRUE(loop.runUntil(
+        [&] { return window->windowSize(window->child(), width, height) && width == 200; }, 3000));
+    EXPECT_EQ(height, 150);
     CRect size;
-    editor->getFrame ()->getSize (size);
-    EXPECT_EQ (size, CRect (0, 0, 200, 150));
-    EXPECT_TRUE (shows (190, 140, kGrey)); // the new area is painted
-    window->detach (editor);
-    EXPECT_EQ (X11::Connection::getErrorCount (), errorsBefore);
+    editor->getFrame()->getSize(size);
+    EXPECT_EQ(size, CRect(0, 0, 200, 150));
+    EXPECT_TRUE(shows(190, 140, kGrey)); // the new area is painted
+    window->detach(editor);
+    EXPECT_EQ(X11::Connection::getErrorCount(), errorsBefore);
 }
 
-TEST_F (EditorWindowTest, AHostWindowDestroyedBeforeRemovedEndsNothing)
+TEST_F(EditorWindowTest, AHostWindowDestroyedBeforeRemovedEndsNothing)
 {
-    ASSERT_EQ (window->attach (editor, plugFrame.get ()), kResultOk);
-    EXPECT_TRUE (shows (100, 60, kGrey));
-    window->destroy ();
-    loop.runOnce (50);
-    EXPECT_EQ (window->detach (editor), kResultOk); // its errors are trapped, the test lives
-    EXPECT_EQ (loop.eventHandlerCount (), 0u);
+    ASSERT_EQ(window->attach(editor, plugFrame.get()), kResultOk);
+    EXPECT_TRUE(shows(100, 60, kGrey));
+    window->destroy();
+    loop.runOnce(50);
+    EXPECT_EQ(window->detach(editor), kResultOk); // its errors are trapped, the test lives
+    EXPECT_EQ(loop.eventHandlerCount(), 0u);
     // The editor can be attached again to a new window.
-    offlinehost::EditorWindow second (300, 200);
-    offlinehost::PlugFrame secondFrame (loop, &second);
-    ASSERT_EQ (second.attach (editor, &secondFrame), kResultOk);
-    EXPECT_NE (second.child (), 0u);
-    second.detach (editor);
+    offlinehost::EditorWindow second(300, 200);
+    offlinehost::PlugFrame secondFrame(loop, &second);
+    ASSERT_EQ(second.attach(editor, &secondFrame), kResultOk);
+    EXPECT_NE(second.child(), 0u);
+    second.detach(editor);
 }
 
-TEST_F (EditorWindowTest, AttachingIsRefusedWithoutARunLoopOrForAnotherPlatform)
+TEST_F(EditorWindowTest, AttachingIsRefusedWithoutARunLoopOrForAnotherPlatform)
 {
-    plugFrame->setOfferRunLoop (false);
-    EXPECT_EQ (window->attach (editor, plugFrame.get ()), kResultFalse);
-    EXPECT_EQ (window->child (), 0u);
-    EXPECT_TRUE (controller->log.empty ());
-    plugFrame->setOfferRunLoop (true);
-    EXPECT_EQ (editor->isPlatformTypeSupported (kPlatformTypeHWND), kResultFalse);
-    EXPECT_EQ (editor->attached (reinterpret_cast<void*> (window->handle ()), kPlatformTypeHWND),
-               kResultFalse);
-    EXPECT_EQ (editor->removed (), kResultFalse); // nothing attached
-    EXPECT_TRUE (controller->log.empty ());
+    plugFrame->setOfferRunLoop(false);
+    EXPECT_EQ(window->attach(editor, plugFrame.get()), kResultFalse);
+    EXPECT_EQ(window->child(), 0u);
+    EXPECT_TRUE(controller->log.empty());
+    plugFrame->setOfferRunLoop(true);
+    EXPECT_EQ(editor->isPlatformTypeSupported(kPlatformTypeHWND), kResultFalse);
+    EXPECT_EQ(editor->attached(reinterpret_cast<void*>(window->handle()), kPlatformTypeHWND),
+              kResultFalse);
+    EXPECT_EQ(editor->removed(), kResultFalse); // nothing attached
+    EXPECT_TRUE(controller->log.empty());
 }

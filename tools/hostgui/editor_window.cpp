@@ -166,7 +166,8 @@ cairo_surface_t* EditorWindow::screenshot() const
         {
             const unsigned long p = XGetPixel(image, x, y);
             // TrueColor: spread each channel's mask onto 8 bits.
-            auto channel = [p](unsigned long mask) {
+            auto channel = [p](unsigned long mask)
+            {
                 int shift = 0;
                 while (mask && !(mask & 1))
                 {
@@ -204,7 +205,8 @@ bool EditorWindow::writeScreenshot(const std::string& pngPath) const
     cairo_surface_t* surface = screenshot();
     if (!surface)
         return false;
-    const bool written = cairo_surface_write_to_png(surface, pngPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    const bool written =
+        cairo_surface_write_to_png(surface, pngPath.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
     return written;
 }

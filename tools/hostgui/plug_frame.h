@@ -3,13 +3,14 @@
 // and calling the view's onSize, as the interface asks of hosts.
 #pragma once
 
+#include "run_loop.h"
+
 #include "pluginterfaces/gui/iplugview.h"
 
 namespace offlinehost
 {
 
 class EditorWindow;
-class RunLoop;
 
 class PlugFrame : public Steinberg::IPlugFrame
 {

@@ -1,14 +1,14 @@
-#include "run_loop.h"
+#include "vstgui/polledrunloop.h"
 
 #include <algorithm>
 #include <poll.h>
 
 using namespace Steinberg;
 
-namespace offlinehost
+namespace VSTGUI
 {
 
-RunLoop::~RunLoop()
+PolledRunLoop::~PolledRunLoop()
 {
     for (auto& t : timers)
         t.handler->release();
@@ -16,8 +16,8 @@ RunLoop::~RunLoop()
         e.handler->release();
 }
 
-tresult PLUGIN_API RunLoop::registerEventHandler(Linux::IEventHandler* handler,
-                                                 Linux::FileDescriptor fd)
+tresult PLUGIN_API PolledRunLoop::registerEventHandler(Linux::IEventHandler* handler,
+                                                       Linux::FileDescriptor fd)
 {
     if (!handler || hasEvent(handler))
         return kInvalidArgument;
@@ -26,7 +26,7 @@ tresult PLUGIN_API RunLoop::registerEventHandler(Linux::IEventHandler* handler,
     return kResultOk;
 }
 
-tresult PLUGIN_API RunLoop::unregisterEventHandler(Linux::IEventHandler* handler)
+tresult PLUGIN_API PolledRunLoop::unregisterEventHandler(Linux::IEventHandler* handler)
 {
     auto it = std::find_if(events.begin(), events.end(),
                            [handler](const Event& e) { return e.handler == handler; });
@@ -37,17 +37,18 @@ tresult PLUGIN_API RunLoop::unregisterEventHandler(Linux::IEventHandler* handler
     return kResultOk;
 }
 
-tresult PLUGIN_API RunLoop::registerTimer(Linux::ITimerHandler* handler,
-                                          Linux::TimerInterval milliseconds)
+tresult PLUGIN_API PolledRunLoop::registerTimer(Linux::ITimerHandler* handler,
+                                                Linux::TimerInterval milliseconds)
 {
     if (!handler || milliseconds == 0 || hasTimer(handler))
         return kInvalidArgument;
     handler->addRef();
-    timers.push_back({handler, milliseconds, Clock::now() + std::chrono::milliseconds(milliseconds)});
+    timers.push_back(
+        {handler, milliseconds, Clock::now() + std::chrono::milliseconds(milliseconds)});
     return kResultOk;
 }
 
-tresult PLUGIN_API RunLoop::unregisterTimer(Linux::ITimerHandler* handler)
+tresult PLUGIN_API PolledRunLoop::unregisterTimer(Linux::ITimerHandler* handler)
 {
     auto it = std::find_if(timers.begin(), timers.end(),
                            [handler](const Timer& t) { return t.handler == handler; });
@@ -58,7 +59,7 @@ tresult PLUGIN_API RunLoop::unregisterTimer(Linux::ITimerHandler* handler)
     return kResultOk;
 }
 
-tresult PLUGIN_API RunLoop::queryInterface(const TUID iid, void** obj)
+tresult PLUGIN_API PolledRunLoop::queryInterface(const TUID iid, void** obj)
 {
     if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid) ||
         FUnknownPrivate::iidEqual(iid, FUnknown::iid))
@@ -71,19 +72,19 @@ tresult PLUGIN_API RunLoop::queryInterface(const TUID iid, void** obj)
     return kNoInterface;
 }
 
-bool RunLoop::hasTimer(Linux::ITimerHandler* handler) const
+bool PolledRunLoop::hasTimer(Linux::ITimerHandler* handler) const
 {
     return std::any_of(timers.begin(), timers.end(),
                        [handler](const Timer& t) { return t.handler == handler; });
 }
 
-bool RunLoop::hasEvent(Linux::IEventHandler* handler) const
+bool PolledRunLoop::hasEvent(Linux::IEventHandler* handler) const
 {
     return std::any_of(events.begin(), events.end(),
                        [handler](const Event& e) { return e.handler == handler; });
 }
 
-bool RunLoop::runDueTimers()
+bool PolledRunLoop::runDueTimers()
 {
     bool ran = false;
     const auto now = Clock::now();
@@ -104,7 +105,7 @@ bool RunLoop::runDueTimers()
     return ran;
 }
 
-bool RunLoop::runOnce(int timeoutMs)
+bool PolledRunLoop::runOnce(int timeoutMs)
 {
     auto wait = std::chrono::milliseconds(timeoutMs);
     const auto now = Clock::now();
@@ -131,7 +132,7 @@ bool RunLoop::runOnce(int timeoutMs)
     return runDueTimers() || ran;
 }
 
-bool RunLoop::runUntil(const std::function<bool()>& done, int maxMs)
+bool PolledRunLoop::runUntil(const std::function<bool()>& done, int maxMs)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(maxMs);
     while (!done())
@@ -144,7 +145,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, int maxMs)
     return true;
 }
 
-void RunLoop::fireAllTimers()
+void PolledRunLoop::fireAllTimers()
 {
     const auto current = timers;
     for (const Timer& t : current)
@@ -157,4 +158,4 @@ void RunLoop::fireAllTimers()
     }
 }
 
-} // namespace offlinehost
+} // namespace VSTGUI
