@@ -204,25 +204,18 @@ void X11Frame::handleEvent(XEvent& event)
                           event.xexpose.y + event.xexpose.height));
         break;
     case ButtonPress:
-    {
-        const int32 button = translateButton(event.xbutton.button);
-        if (!button)
-            break;
-        CPoint where(event.xbutton.x, event.xbutton.y);
-        const CButtonState buttons(
-            (translateState(event.xbutton.state & ~kButtonStateMask) | button));
-        frame->onMouseDown(where, buttons);
-        break;
-    }
     case ButtonRelease:
     {
         const int32 button = translateButton(event.xbutton.button);
         if (!button)
-            break;
+            break; // the wheel's buttons
         CPoint where(event.xbutton.x, event.xbutton.y);
-        const CButtonState buttons(
-            (translateState(event.xbutton.state & ~kButtonStateMask) | button));
-        frame->onMouseUp(where, buttons);
+        const CButtonState buttons(translateState(event.xbutton.state & ~kButtonStateMask) |
+                                   button);
+        if (event.type == ButtonPress)
+            frame->onMouseDown(where, buttons);
+        else
+            frame->onMouseUp(where, buttons);
         break;
     }
     case MotionNotify:

@@ -26,19 +26,10 @@ class StockControls : public testing::Test
     }
     CMouseEventResult press(CCoord x, CCoord y, int32 buttons = kLButton)
     {
-        CPoint where(x, y);
-        return frame->onMouseDown(where, buttons);
+        return mouseDown(frame, x, y, buttons);
     }
-    void drag(CCoord x, CCoord y, int32 buttons = kLButton)
-    {
-        CPoint where(x, y);
-        frame->onMouseMoved(where, buttons);
-    }
-    void release(CCoord x, CCoord y)
-    {
-        CPoint where(x, y);
-        frame->onMouseUp(where, kLButton);
-    }
+    void drag(CCoord x, CCoord y, int32 buttons = kLButton) { mouseMoved(frame, x, y, buttons); }
+    void release(CCoord x, CCoord y) { mouseUp(frame, x, y); }
     // The source offset of the picture the control draws now.
     std::string pictureOffset(CControl* control)
     {

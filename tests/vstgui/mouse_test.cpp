@@ -62,19 +62,10 @@ class MouseDispatch : public testing::Test
 
     CMouseEventResult down(CCoord x, CCoord y, int32 buttons = kLButton)
     {
-        CPoint where(x, y);
-        return frame->onMouseDown(where, buttons);
+        return mouseDown(frame, x, y, buttons);
     }
-    void moved(CCoord x, CCoord y, int32 buttons = kLButton)
-    {
-        CPoint where(x, y);
-        frame->onMouseMoved(where, buttons);
-    }
-    void up(CCoord x, CCoord y, int32 buttons = kLButton)
-    {
-        CPoint where(x, y);
-        frame->onMouseUp(where, buttons);
-    }
+    void moved(CCoord x, CCoord y, int32 buttons = kLButton) { mouseMoved(frame, x, y, buttons); }
+    void up(CCoord x, CCoord y, int32 buttons = kLButton) { mouseUp(frame, x, y, buttons); }
 
     std::vector<std::string> log;
     RecordingListener listener;

@@ -243,6 +243,23 @@ class Canvas
     cairo_surface_t* surface;
 };
 
+// Mouse events to a frame, as its window sends them.
+inline CMouseEventResult mouseDown(CFrame* frame, CCoord x, CCoord y, int32 buttons = kLButton)
+{
+    CPoint where(x, y);
+    return frame->onMouseDown(where, buttons);
+}
+inline void mouseMoved(CFrame* frame, CCoord x, CCoord y, int32 buttons = kLButton)
+{
+    CPoint where(x, y);
+    frame->onMouseMoved(where, buttons);
+}
+inline void mouseUp(CFrame* frame, CCoord x, CCoord y, int32 buttons = kLButton)
+{
+    CPoint where(x, y);
+    frame->onMouseUp(where, buttons);
+}
+
 constexpr uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 {
     return (a << 24) | (r << 16) | (g << 8) | b;
