@@ -31,8 +31,8 @@ struct qmsp_butterworth_high_pass : qmsp_butterworth_section
 // y = b2 x2 + b1 x1 + b0 x - a2 y2 - a1 y1, zero and subnormal results flushed.
 inline float qmsp_butterworth_section_tick(qmsp_butterworth_section* s, float x)
 {
-    const float y =
-        qmsp_flush_subnormal(s->b2 * s->x2 + s->b1 * s->x1 + s->b0 * x - s->a2 * s->y2 - s->a1 * s->y1);
+    const float y = qmsp_flush_subnormal(s->b2 * s->x2 + s->b1 * s->x1 + s->b0 * x - s->a2 * s->y2 -
+                                         s->a1 * s->y1);
     s->x2 = s->x1;
     s->x1 = x;
     s->y2 = s->y1;

@@ -17,7 +17,8 @@
 // Kept on purpose: an exponential attack restarts from level 0 whatever the
 // level was, while a linear one climbs from where it is; the linear sustain holds
 // the level at which the decay ended (at most one step below the sustain).
-// Times of 0 make the exponential stages divide by zero: owners set positive times.
+// An exponential stage of zero time (tau 0) is over at once: its curve is taken
+// as 0 rather than the 0/0 that e^(-n / tau) would give.
 #pragma once
 
 #include "qmsp_kernel.h"
@@ -34,6 +35,12 @@ enum qmsp_adsr_stage : int32_t
     qmsp_adsr_release = 4,
 };
 
+// e^(-n / tau), 0 for a stage with no time constant.
+inline double qmsp_adsr_curve(double n, double tau)
+{
+    return tau > 0.0 ? std::exp(-n / tau) : 0.0;
+}
+
 struct qmsp_adsr
 {
     float attack;  // seconds
@@ -46,7 +53,7 @@ struct qmsp_adsr
     double attack_coefficient;
     double decay_coefficient;
     double release_coefficient;
-    int32_t curve_mode; // 0 linear, anything else exponential
+    int32_t curve_mode;     // 0 linear, anything else exponential
     uint64_t attack_length; // samples
     uint64_t decay_length;
     uint64_t release_length;
@@ -116,7 +123,8 @@ inline float qmsp_adsr_tick(qmsp_adsr* e, float gate)
     else
     {
         const double n = e->step_counter;
-        const bool stage_ends = [&] {
+        const bool stage_ends = [&]
+        {
             switch (e->stage)
             {
             case qmsp_adsr_attack:
@@ -133,14 +141,14 @@ inline float qmsp_adsr_tick(qmsp_adsr* e, float gate)
         {
         case qmsp_adsr_attack:
             // 1 - e^(-n / tau)
-            e->level = 1.0 - std::exp(-n / e->attack_coefficient);
+            e->level = 1.0 - qmsp_adsr_curve(n, e->attack_coefficient);
             e->step_counter = stage_ends ? 0.0 : n + 1.0;
             if (stage_ends)
                 e->stage = qmsp_adsr_decay;
             break;
         case qmsp_adsr_decay:
             // e^(-n / tau) (1 - S) + S
-            e->level = std::exp(-n / e->decay_coefficient) * (1.0 - double(e->sustain)) +
+            e->level = qmsp_adsr_curve(n, e->decay_coefficient) * (1.0 - double(e->sustain)) +
                        double(e->sustain);
             e->step_counter = stage_ends ? 0.0 : n + 1.0;
             if (stage_ends)
@@ -148,7 +156,7 @@ inline float qmsp_adsr_tick(qmsp_adsr* e, float gate)
             break;
         case qmsp_adsr_release:
             // e^(-n / tau) * level at release
-            e->level = std::exp(-n / e->release_coefficient) * e->release_start_level;
+            e->level = qmsp_adsr_curve(n, e->release_coefficient) * e->release_start_level;
             e->step_counter = n + 1.0;
             if (stage_ends)
             {

@@ -42,8 +42,8 @@ class qmsp_filter_butterworth : public qmsp_filter
 
     float process(float x) override
     {
-        const double y = b0 * double(x) + b1 * double(x1) + b2 * double(x2) - a1 * double(y1) -
-                         a2 * double(y2);
+        const double y =
+            b0 * double(x) + b1 * double(x1) + b2 * double(x2) - a1 * double(y1) - a2 * double(y2);
         y2 = y1;
         y1 = float(y);
         x2 = x1;
@@ -132,7 +132,7 @@ class qmsp_filter_butterworth_fifth_order_low_pass : public qmsp_filter
     }
     void set_cutoff(float hz) override;
 
-    qmsp_filter_rbj_low_pass stage1; // Q 0.618
-    qmsp_filter_rbj_low_pass stage2; // Q 1.618, runs second
+    qmsp_filter_rbj_low_pass stage1;                                         // Q 0.618
+    qmsp_filter_rbj_low_pass stage2;                                         // Q 1.618, runs second
     qmsp_filter_butterworth_first_order_low_pass first_order_stage{1000.0f}; // runs first
 };

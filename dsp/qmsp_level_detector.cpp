@@ -9,9 +9,14 @@ constexpr size_t kRingBytes = kQmspLevelDetectorRingSize * sizeof(float);
 // write position (round the ring of length + 1 slots).
 void start_window(qmsp_level_detector* d)
 {
+    d->sum = 0.0;
+    if (d->ring == nullptr)
+    {
+        d->read = d->write = d->end = nullptr;
+        return;
+    }
     for (int i = 0; i < kQmspLevelDetectorRingSize; ++i)
         d->ring[i] = 0.0f;
-    d->sum = 0.0;
     d->end = d->ring + d->length;
     if (d->write > d->end)
         d->write = d->ring;

@@ -13,7 +13,8 @@
 // (the ring is cleared with the sum), so the mean ramps up over its first N
 // samples.
 //
-// init allocates the ring; destroy releases it.
+// init allocates the ring; destroy releases it. Without a ring (the allocation
+// failed) the detector stays silent.
 #pragma once
 
 #include "qmsp_kernel.h"
@@ -50,6 +51,8 @@ float qmsp_level_detector_get(const qmsp_level_detector* d, int id);
 
 inline float qmsp_level_detector_tick(qmsp_level_detector* d, float x)
 {
+    if (d->ring == nullptr) // init could not allocate: a silent detector
+        return d->output;
     if (d->read > d->end)
         d->read = d->ring;
     if (d->write > d->end)

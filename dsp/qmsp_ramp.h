@@ -22,12 +22,12 @@
 struct qmsp_ramp
 {
     float target;
-    float rise_time; // seconds
-    float fall_time; // seconds
+    float rise_time;     // seconds
+    float fall_time;     // seconds
     int64_t rise_length; // samples, at least 1
     int64_t fall_length; // samples, at least 1
-    double value; // current value
-    double step;  // added per sample while steps remain
+    double value;        // current value
+    double step;         // added per sample while steps remain
     int64_t remaining_steps;
     float output;
 };

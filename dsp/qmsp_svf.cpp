@@ -18,7 +18,8 @@ double tuning(float hz)
 void oversampled_damping(qmsp_svf_oversampled* s)
 {
     // fmin passes over a NaN term (a negative q has no fourth root).
-    s->damping = std::fmin(2.0, std::fmin(2.0 / s->f - s->f / 2.0, 2.0 * (1.0 - std::pow(s->q, 0.25))));
+    s->damping =
+        std::fmin(2.0, std::fmin(2.0 / s->f - s->f / 2.0, 2.0 * (1.0 - std::pow(s->q, 0.25))));
 }
 
 void morph_weights(qmsp_svf_oversampled* s, float m)
@@ -67,7 +68,7 @@ void qmsp_svf_set(qmsp_svf* s, int id, float value)
         break;
     case kQmspResonanceId:
         s->resonance = value;
-        s->damping = 1.0 / (double(value) + 0.5);
+        s->damping = 1.0 / ((value > 0.0f ? double(value) : 0.0) + 0.5);
         break;
     case kQmspFilterTypeId:
         s->mode = int32_t(value);

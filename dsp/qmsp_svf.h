@@ -7,7 +7,9 @@
 // sample: the oversampled kernel meets F, while the single-pass qmsp_svf, which
 // shares the formula, sits an octave lower, at F/2 (kept as the library's sound).
 //
-// qmsp_svf: damping 1/(resonance + 0.5); outputs low, high, band, notch
+// qmsp_svf: damping 1/(resonance + 0.5), a negative resonance counting as 0
+// (at -0.5 the damping would divide by zero, below it turn negative and let the
+// recursion run away); outputs low, high, band, notch
 // (kQmspFilterTypeId 0..3; any other mode outputs 0 and stores nothing).
 //
 // qmsp_svf_oversampled: two passes per sample (the second with zero input),

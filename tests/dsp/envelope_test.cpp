@@ -113,7 +113,7 @@ TEST_F(Envelope, ExponentialStagesLastTheirLengths)
         const auto length = [&](float t) { return int(t * c.rate); };
         const auto curve = [&](int n, float t) { return std::pow(1e-5, n / double(t * c.rate)); };
 
-        EXPECT_EQ(ticks_in_stage(0.0f, 10), 10); // no gate, stays idle
+        EXPECT_EQ(ticks_in_stage(0.0f, 10), 10);   // no gate, stays idle
         EXPECT_EQ(qmsp_adsr_tick(&e, 1.0f), 0.0f); // 1 - e^0
         const int half = length(c.attack) / 2;
         for (int n = 1; n < half; ++n)
@@ -152,7 +152,7 @@ TEST_F(Envelope, GateOfExactlyHalfIsOff)
 TEST_F(Envelope, LinearDecayToZeroSustainStopsAtZero)
 {
     set_times(0.0f, 0.00002f, 0.0f, 0.01f); // a decay step of about 0.76
-    ticks_in_stage(1.0f);                    // attack reaches 1 at once
+    ticks_in_stage(1.0f);                   // attack reaches 1 at once
     qmsp_adsr_tick(&e, 1.0f);
     EXPECT_EQ(e.stage, qmsp_adsr_decay);
     qmsp_adsr_tick(&e, 1.0f);
@@ -204,8 +204,8 @@ TEST_F(Envelope, CurveModeRecomputesOnlyOnAChange)
 TEST_F(Envelope, UnknownIdsChangeNothingAndReadZero)
 {
     set_times(0.01f, 0.02f, 0.5f, 0.03f);
-    for (int id : {kQmspAttackId - 1, kQmspReleaseId + 1, kQmspCurveModeId + 1, kQmspCurveModeId - 1,
-                   kQmspFollowerAttackId, 0})
+    for (int id : {kQmspAttackId - 1, kQmspReleaseId + 1, kQmspCurveModeId + 1,
+                   kQmspCurveModeId - 1, kQmspFollowerAttackId, 0})
     {
         SCOPED_TRACE(id);
         qmsp_adsr before;
@@ -216,4 +216,19 @@ TEST_F(Envelope, UnknownIdsChangeNothingAndReadZero)
     }
     EXPECT_EQ(qmsp_adsr_get(&e, kQmspCurveModeId), 0.0f);
     EXPECT_EQ(qmsp_adsr_get(&e, kQmspSustainId), 0.5f);
+}
+
+// A zero-time exponential stage is over at once instead of computing 0/0.
+TEST_F(Envelope, ZeroTimeExponentialStagesStayFinite)
+{
+    qmsp_adsr_set(&e, kQmspCurveModeId, 1.0f);
+    set_times(0.0f, 0.0f, 0.5f, 0.0f);
+    EXPECT_EQ(qmsp_adsr_tick(&e, 1.0f), 1.0f);
+    EXPECT_EQ(e.stage, qmsp_adsr_decay);
+    EXPECT_EQ(qmsp_adsr_tick(&e, 1.0f), 0.5f);
+    EXPECT_EQ(e.stage, qmsp_adsr_sustain);
+    for (int n = 0; n < 10; ++n)
+        EXPECT_EQ(qmsp_adsr_tick(&e, 1.0f), 0.5f);
+    EXPECT_EQ(qmsp_adsr_tick(&e, 0.0f), 0.0f);
+    EXPECT_EQ(e.stage, qmsp_adsr_idle);
 }

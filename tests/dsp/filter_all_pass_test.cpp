@@ -148,10 +148,10 @@ TEST(FilterAllPassTwoPole, UnitMagnitudeAndHalfTurnAtTheCutoff)
         qmsp_filter_all_pass_two_pole wide(c.hz, 2.0f * c.bandwidth), narrow(c.hz, c.bandwidth);
         wide.set_sample_rate(c.rate);
         narrow.set_sample_rate(c.rate);
-        const auto h = measured::impulse_response([&](float x) { return narrow.process(x); },
-                                                  200000);
-        const auto h_wide = measured::impulse_response([&](float x) { return wide.process(x); },
-                                                       200000);
+        const auto h =
+            measured::impulse_response([&](float x) { return narrow.process(x); }, 200000);
+        const auto h_wide =
+            measured::impulse_response([&](float x) { return wide.process(x); }, 200000);
         EXPECT_NEAR(measured::energy(h), 1.0, 1e-3);
         for (double ratio : {0.1, 0.8, 1.0, 1.2, 3.0})
         {

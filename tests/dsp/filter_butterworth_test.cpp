@@ -61,16 +61,19 @@ TEST(FilterButterworthFirstOrder, MatchesTheBilinearTransformOfItsPrototype)
                                             << (low_pass ? "low-pass" : "high-pass"));
             qmsp_filter_butterworth_first_order_low_pass lp(c.hz);
             qmsp_filter_butterworth_first_order_high_pass hp(c.hz);
-            qmsp_filter_butterworth_first_order& f = low_pass ? static_cast<qmsp_filter_butterworth_first_order&>(lp) : hp;
+            qmsp_filter_butterworth_first_order& f =
+                low_pass ? static_cast<qmsp_filter_butterworth_first_order&>(lp) : hp;
             f.set_sample_rate(c.rate);
-            const auto h = measured::impulse_response([&](float x) { return f.process(x); }, 100000);
+            const auto h =
+                measured::impulse_response([&](float x) { return f.process(x); }, 100000);
             for (double ratio : {0.0, 0.05, 0.5, 1.0, 2.0})
             {
                 const double hz = ratio * c.hz;
                 if (hz >= c.rate / 2)
                     continue;
                 SCOPED_TRACE(hz);
-                EXPECT_LT(std::abs(measured::response(h, hz, c.rate) - analog(low_pass, hz, c.hz, c.rate)),
+                EXPECT_LT(std::abs(measured::response(h, hz, c.rate) -
+                                   analog(low_pass, hz, c.hz, c.rate)),
                           1e-5);
             }
             EXPECT_NEAR(measured::magnitude(h, c.hz, c.rate), std::sqrt(0.5), 1e-5);

@@ -90,9 +90,8 @@ struct SweepCase
     float sweep;
     int row; // the table row the sweep lands on
 };
-constexpr SweepCase kSweepCases[] = {
-    {-1.0f, 0}, {0.0f, 2000}, {1.0f, 4000}, {-0.5f, 1000}, {2.0f, 4000}, {-3.0f, 0}, {NAN, 0},
-    {INFINITY, 4000}};
+constexpr SweepCase kSweepCases[] = {{-1.0f, 0},   {0.0f, 2000}, {1.0f, 4000}, {-0.5f, 1000},
+                                     {2.0f, 4000}, {-3.0f, 0},   {NAN, 0},     {INFINITY, 4000}};
 
 // Beyond -1..1 (and for NaN) the lookup is held to the ends of the table.
 TEST_F(Phaser, SweepLooksUpTheStageFrequency)

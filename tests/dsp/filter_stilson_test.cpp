@@ -15,7 +15,8 @@ constexpr double kPi = 3.141592653589793;
 // stage response (1 + p)(1 + z^-1) / (1 + p z^-1).
 double edge_of_oscillation(double p)
 {
-    const auto phase = [p](double w) { return -3.0 * w + 4.0 * std::atan2(p * std::sin(w), 1.0 + p * std::cos(w)); };
+    const auto phase = [p](double w)
+    { return -3.0 * w + 4.0 * std::atan2(p * std::sin(w), 1.0 + p * std::cos(w)); };
     double lo = 1e-9, hi = kPi - 1e-12;
     for (int n = 0; n < 100; ++n)
     {

@@ -54,8 +54,8 @@ TEST_F(LevelDetector, AveragesExactlyTheLastWindow)
             qmsp_level_detector_set(&d, kQmspWindowLengthId, float(length));
             NaiveWindow reference(length, mode);
             for (int n = 0; n < 1500; ++n)
-                ASSERT_NEAR(qmsp_level_detector_tick(&d, test_signal(n)), reference.tick(test_signal(n)),
-                            1e-5)
+                ASSERT_NEAR(qmsp_level_detector_tick(&d, test_signal(n)),
+                            reference.tick(test_signal(n)), 1e-5)
                     << n;
             EXPECT_EQ(qmsp_level_detector_output(&d), d.output);
         }
@@ -77,8 +77,8 @@ TEST_F(LevelDetector, ShorterWindowAfterALongOneStaysInTheRing)
         {
             ASSERT_GE(d.read, d.ring);
             ASSERT_LT(d.write, d.ring + kQmspLevelDetectorRingSize);
-            ASSERT_NEAR(qmsp_level_detector_tick(&d, test_signal(n)), reference.tick(test_signal(n)),
-                        1e-5)
+            ASSERT_NEAR(qmsp_level_detector_tick(&d, test_signal(n)),
+                        reference.tick(test_signal(n)), 1e-5)
                 << n;
         }
     }
@@ -148,4 +148,18 @@ TEST(LevelDetectorLifetime, InitAndDestroyPairUp)
         qmsp_level_detector_destroy(&d);
         EXPECT_EQ(d.ring, nullptr);
     }
+}
+
+// Without its ring (a failed allocation) the detector stays silent instead of
+// reading through a null pointer.
+TEST(LevelDetectorLifetime, WithoutARingItStaysSilent)
+{
+    qmsp_level_detector d;
+    qmsp_level_detector_init(&d);
+    qmsp_free(d.ring, kQmspLevelDetectorRingSize * sizeof(float));
+    d.ring = nullptr;
+    qmsp_level_detector_set(&d, kQmspWindowLengthId, 8.0f);
+    EXPECT_EQ(qmsp_level_detector_get(&d, kQmspWindowLengthId), 8.0f);
+    EXPECT_EQ(qmsp_level_detector_tick(&d, 1.0f), 0.0f);
+    qmsp_level_detector_destroy(&d);
 }

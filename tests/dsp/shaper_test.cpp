@@ -76,8 +76,8 @@ TEST(Bitcrusher, HeldSampleIsOredWithTheCurrentOne)
     qmsp_bitcrusher b;
     qmsp_bitcrusher_init(&b);
     qmsp_bitcrusher_tick(&b, 0.0f);
-    EXPECT_EQ(qmsp_bitcrusher_tick(&b, 0.5f), 0.5f);    // capture
-    EXPECT_EQ(qmsp_bitcrusher_tick(&b, 0.25f), 0.75f);  // held 0.5 | 0.25
+    EXPECT_EQ(qmsp_bitcrusher_tick(&b, 0.5f), 0.5f);   // capture
+    EXPECT_EQ(qmsp_bitcrusher_tick(&b, 0.25f), 0.75f); // held 0.5 | 0.25
     EXPECT_EQ(qmsp_bitcrusher_tick(&b, 0.125f), 0.625f);
     EXPECT_EQ(qmsp_bitcrusher_output(&b), 0.625f);
 }

@@ -65,6 +65,25 @@ TEST_F(Svf, TuningIsCappedAndUnknownModesOutputZero)
     EXPECT_EQ(qmsp_svf_output(&s), last);
 }
 
+// A negative resonance counts as 0: no division by zero at -0.5 and no negative
+// damping below it.
+TEST_F(Svf, NegativeResonanceDampsLikeZero)
+{
+    for (float resonance : {-0.5f, -3.0f})
+    {
+        SCOPED_TRACE(resonance);
+        qmsp_svf s;
+        qmsp_svf_init(&s);
+        qmsp_svf_set(&s, kQmspResonanceId, resonance);
+        EXPECT_EQ(qmsp_svf_get(&s, kQmspResonanceId), resonance);
+        EXPECT_EQ(s.damping, 2.0);
+        float y = 0.0f;
+        for (int n = 0; n < 20000; ++n)
+            y = qmsp_svf_tick(&s, n % 50 < 25 ? 1.0f : -1.0f);
+        EXPECT_LT(std::fabs(y), 2.0f);
+    }
+}
+
 TEST_F(Svf, IdsAndClear)
 {
     qmsp_svf s;
@@ -121,7 +140,8 @@ TEST_F(Svf, OversampledSoftClipsItsOutput)
     qmsp_svf_oversampled_set(&s, kQmspResonanceId, 9.9f);
     float largest = 0.0f;
     for (int n = 0; n < 20000; ++n)
-        largest = std::fmax(largest, std::fabs(qmsp_svf_oversampled_tick(&s, n % 29 < 15 ? 5.f : -5.f)));
+        largest =
+            std::fmax(largest, std::fabs(qmsp_svf_oversampled_tick(&s, n % 29 < 15 ? 5.f : -5.f)));
     // y / (1 + 0.28 y^2) never exceeds 1 / (2 sqrt 0.28).
     EXPECT_LE(largest, 1.0f / (2.0f * std::sqrt(0.28f)) + 1e-6f);
     EXPECT_GT(largest, 0.9f);
