@@ -19,8 +19,13 @@ std::string getResourceFolder();
 void setResourceFolder(const std::string& folder);
 // The full path of a resource file in the resource folder.
 std::string getResourcePath(UTF8StringPtr fileName);
+// The file name.type in the resource folder.
+std::string getResourcePath(UTF8StringPtr name, UTF8StringPtr type);
 // Contents/Info.plist beside the resource folder.
 std::string getInfoPlistPath();
+// The string value of key in the bundle's Info.plist (an XML property list), entities
+// resolved; false when the file or the key is missing or the value is no string.
+bool getInfoPlistString(UTF8StringPtr key, std::string& value);
 
 // The editor bridge holds the bundle while editors exist: the first hold finds the folder,
 // the last release forgets it, so that a bundle loaded from elsewhere is found anew.
