@@ -185,6 +185,37 @@ TEST_F(EngineTest, MetersSettleToTheMeanAbsoluteLevel)
     EXPECT_NEAR(meter(mono, 1), 0.3f, 1e-5f);
 }
 
+TEST_F(EngineTest, EnvelopeFollowsBothInputsOrTheKey)
+{
+    // Attack 0: the follower takes each period's sum of |key| at once.
+    const struct
+    {
+        const char* what;
+        Layout layout;
+        int32_t routing;
+        bool sideChain;
+        float expected; // the sum over one control period
+    } kCases[] = {
+        {"stereo input, both channels", Layout::kStereoToStereo, E::kSeries, false, 32 * 0.75f},
+        {"mono input", Layout::kMonoToMono, E::kSeries, false, 32 * 0.25f},
+        {"mono to stereo \"Stereo\" counts it twice", Layout::kMonoToStereo, E::kStereo, false,
+         32 * 0.5f},
+        {"side-chain key", Layout::kStereoToStereo, E::kSeries, true, 32 * 0.1f},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        CVeltraneEngine e;
+        set_neutral(e);
+        e.set_parameter_normalized(E::kRoutingId, c.routing * 0.5f);
+        Signals in{constant(320, 0.25f), constant(320, -0.5f)};
+        if (c.sideChain)
+            in.key = constant(320, -0.1f);
+        run_blocks(e, c.layout, in, 64);
+        EXPECT_NEAR(e.envelopeFollower.get_value(), c.expected, 1e-4f);
+    }
+}
+
 TEST_F(EngineTest, FirstControlTickRunsAtTheThirtySecondSample)
 {
     run_blocks(engine, Layout::kMonoToMono, {constant(31, 0.5f)}, 31);
