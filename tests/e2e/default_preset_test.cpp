@@ -11,26 +11,6 @@ using e2e::Bytes;
 namespace
 {
 
-const std::vector<double> kBuiltInStart = {double(0.415f),
-                                           double(0.2f),
-                                           0.0,
-                                           0.5,
-                                           0.5,
-                                           0.5,
-                                           double(0.1f),
-                                           0.0,
-                                           0.5,
-                                           0.5,
-                                           0.0,
-                                           0.0,
-                                           0.0,
-                                           1.0,
-                                           0.0,
-                                           0.0,
-                                           0.0,
-                                           0.0,
-                                           0.0};
-
 class DefaultPresetTest : public ::testing::Test
 {
   protected:
@@ -126,6 +106,6 @@ TEST_F(DefaultPresetTest, UnreadablePresetsFallBackToTheBuiltInStart)
     {
         SCOPED_TRACE(c.label);
         writeDefault(c.file);
-        EXPECT_EQ(newProcessorState(), e2e::recordBytes(kBuiltInStart));
+        EXPECT_EQ(newProcessorState(), e2e::recordBytes(e2e::builtInStart()));
     }
 }

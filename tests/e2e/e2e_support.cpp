@@ -73,6 +73,19 @@ double doubleAt(const Bytes& bytes, size_t offset)
     return value;
 }
 
+std::vector<double> builtInStart()
+{
+    std::vector<double> values(19, 0.0);
+    values[0] = 0.415f; // Frequency 1, single precision widened
+    values[1] = 0.2f;   // Resonance 1
+    values[5] = 0.5;    // Frequency 2: 2 kHz
+    values[6] = 0.1f;   // Resonance 2
+    values[13] = 1.0;   // LFO Sync on
+    for (int depth : {3, 4, 8, 9})
+        values[depth] = 0.5; // no modulation
+    return values;
+}
+
 size_t recordOffset(uint32_t id)
 {
     const uint32_t slot = id <= 4 ? id : id <= 9 ? id + 1 : id + 2;

@@ -41,6 +41,9 @@ using layout::appendInt64;
 using layout::appendText;
 double doubleAt(const Bytes& bytes, size_t offset);
 
+// Values of ids 0 to 18 a processor starts from when no "Default" preset reads.
+std::vector<double> builtInStart();
+
 // The processor state of a record given as the 19 values of ids 0 to 18 (header
 // and spares 0), built from the layout: int32 header, ids 0-4, spare, ids 5-9,
 // spare, ids 10-18, all little-endian.

@@ -17,27 +17,6 @@ using e2e::Bytes;
 namespace
 {
 
-// The built-in start of a processor without a "Default" preset.
-const std::vector<double> kBuiltInStart = {double(0.415f),
-                                           double(0.2f),
-                                           0.0,
-                                           0.5,
-                                           0.5,
-                                           0.5,
-                                           double(0.1f),
-                                           0.0,
-                                           0.5,
-                                           0.5,
-                                           0.0,
-                                           0.0,
-                                           0.0,
-                                           1.0,
-                                           0.0,
-                                           0.0,
-                                           0.0,
-                                           0.0,
-                                           0.0};
-
 std::vector<double> distinctValues()
 {
     std::vector<double> values;
@@ -115,7 +94,7 @@ class StateTest : public ::testing::Test
 
 TEST_F(StateTest, NewProcessorReportsTheBuiltInRecord)
 {
-    EXPECT_EQ(processorState(), e2e::recordBytes(kBuiltInStart));
+    EXPECT_EQ(processorState(), e2e::recordBytes(e2e::builtInStart()));
 }
 
 TEST_F(StateTest, ProcessorStateRoundTripsByteForByte)
@@ -206,7 +185,7 @@ TEST_F(StateTest, GarbageStreamsGiveANormalisedState)
 
 TEST_F(StateTest, ControllerStateIsTheRecordAndTheName)
 {
-    Bytes expected = e2e::recordBytes(kBuiltInStart);
+    Bytes expected = e2e::recordBytes(e2e::builtInStart());
     e2e::appendText(expected, "(unnamed)");
     expected.push_back(0);
     EXPECT_EQ(controllerState(), expected);
