@@ -277,6 +277,24 @@ TEST_F(PresetFileTest, ControllerStateCarriesTheNameCutTo29Characters)
     EXPECT_STREQ(controller->getPresetName(), "01234567890123456789012345678");
 }
 
+TEST_F(PresetFileTest, FreshControllerValuesBeforeTheProcessorStateArrives)
+{
+    // The frequencies, depths and the rate start in the middle, all else at 0;
+    // the record itself starts zeroed and the name unnamed.
+    for (ParamID id = 0; id < kNumEngineParams; ++id)
+    {
+        const bool middle = id == kFrequency1Id || id == kFrequency2Id || id == kLfoRateId ||
+                            id == kLfoAmount1Id || id == kEnvAmount1Id || id == kLfoAmount2Id ||
+                            id == kEnvAmount2Id;
+        EXPECT_EQ(controller->getParamNormalized(id), middle ? 0.5 : 0.0) << id;
+    }
+    EXPECT_STREQ(controller->getPresetName(), "(unnamed)");
+    Bytes expected(172, 0);
+    layout::appendText(expected, "(unnamed)");
+    expected.push_back(0);
+    EXPECT_EQ(controllerState(), expected);
+}
+
 TEST_F(PresetFileTest, ModifiedMarkFollowsRecordValuesButNotMeters)
 {
     EXPECT_FALSE(controller->isPresetModified());
