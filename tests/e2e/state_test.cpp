@@ -232,3 +232,54 @@ TEST_F(StateTest, ControllerGetStateReportsAFailedWrite)
     LimitedStream processorStream(171);
     EXPECT_EQ(instance->component()->getState(&processorStream), kResultFalse);
 }
+
+TEST(StateHandover, ARestoredStateSoundsLikeTheSameValuesAutomated)
+{
+    std::vector<double> values = e2e::builtInStart();
+    const std::pair<uint32_t, double> setting[] = {
+        {0, 0.3}, {1, 0.6}, {2, 7.0 / 12.0}, {3, 0.9}, {10, 0.2}, {13, 0.0}, {16, 0.4}, {17, 0.5}};
+    for (const auto& [id, value] : setting)
+        values[id] = value;
+
+    auto renderWith = [&](bool restore)
+    {
+        auto instance = e2e::makeInstance();
+        offlinehost::AudioBuffers in, out;
+        e2e::startProcessing(*instance, 44100.0, 128, in, out);
+        if (restore)
+            EXPECT_EQ(instance->setProcessorState(e2e::recordBytes(values)), kResultOk);
+        else // every value in id order, as a restore applies them: a frequency steps its smoothers
+            for (uint32_t id = 0; id < 18; ++id)
+                instance->setParameter(id, values[id]);
+        std::vector<float> result;
+        for (int block = 0; block < 16; ++block)
+        {
+            for (int32 i = 0; i < 128; ++i)
+                in.channel(0, 0)[i] = in.channel(0, 1)[i] =
+                    0.3f * static_cast<float>(std::sin(0.07 * (block * 128 + i)));
+            EXPECT_EQ(instance->process(in, out, 128), kResultOk);
+            result.insert(result.end(), out.channel(0, 0), out.channel(0, 0) + 128);
+        }
+        return result;
+    };
+    EXPECT_EQ(renderWith(true), renderWith(false));
+}
+
+TEST(StateHandover, ParameterChangesOfTheNextBlockComeAfterTheRestore)
+{
+    auto instance = e2e::makeInstance();
+    offlinehost::AudioBuffers in, out;
+    e2e::startProcessing(*instance, 44100.0, 64, in, out);
+    std::vector<double> values = e2e::builtInStart();
+    values[16] = 0.2;
+    values[1] = 0.7;
+    ASSERT_EQ(
+        instance->component()->setState(offlinehost::makeReadStream(e2e::recordBytes(values))),
+        kResultOk);
+    instance->inputParameterChanges().addChange(16, 0.9);
+    ASSERT_EQ(instance->process(in, out, 64), kResultOk);
+    Bytes state;
+    ASSERT_TRUE(instance->getProcessorState(state));
+    EXPECT_EQ(e2e::doubleAt(state, e2e::recordOffset(16)), 0.9);
+    EXPECT_EQ(e2e::doubleAt(state, e2e::recordOffset(1)), 0.7);
+}
