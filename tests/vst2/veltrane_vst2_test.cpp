@@ -70,9 +70,10 @@ Scenario scenario(const char* name, double rate = 44100.0, int32 block = 256, in
     return s;
 }
 
-Scenario withBlocks(Scenario s, int blocks)
+Scenario withBlocks(Scenario s, int blocks, int laterBlock = 4)
 {
     s.blocks = blocks;
+    s.laterBlock = laterBlock;
     return s;
 }
 
@@ -358,6 +359,10 @@ TEST_F(VeltraneVst2Test, ProcessesLikeTheVst3ProcessorSampleForSample)
                   {kEnvAmount2Id, 0.0}, {kEnvAttackId, 0.3}}),
         withBlocks(scenario("one-sample blocks", 22050.0, 1, 2, 2, {{kType1Id, 3.0 / 12.0}}), 600),
         scenario("odd blocks at 88.2 kHz", 88200.0, 33, 2, 2, {{kType2Id, 9.0 / 12.0}}),
+        withBlocks(scenario("4096-sample blocks at 192 kHz", 192000.0, 4096, 2, 2,
+                            {{kType1Id, 10.0 / 12.0}, {kType2Id, 7.0 / 12.0}},
+                            {{kFrequency1Id, 0.2}}),
+                   3, 1),
     };
     for (const Scenario& s : kScenarios)
         expectSameAsVst3(s);
