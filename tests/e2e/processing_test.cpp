@@ -450,3 +450,30 @@ TEST(TempoSync, AbsurdMusicalTimeFromAHostKeepsTheLfoUsable)
         EXPECT_GT(rms(out), 0.0);
     }
 }
+
+TEST(Notes, ANoteOnRetunesFilterOne)
+{
+    // Filter 1 a 2-pole low-pass wide open, filter 2 bypassed: a low note pulls the
+    // cutoff down to its pitch and the 3 kHz input all but disappears.
+    auto renderWithNote = [](bool note)
+    {
+        auto instance = e2e::makeInstance();
+        AudioBuffers in, out;
+        e2e::startProcessing(*instance, 44100.0, 256, in, out);
+        for (const auto& [id, value] : std::vector<std::pair<ParamID, double>>{
+                 {0, 1.0}, {1, 0.0}, {2, 0.0}, {3, 0.5}, {4, 0.5}, {7, 1.0}, {13, 0.0}})
+            instance->setParameter(id, value);
+        std::vector<float> late;
+        for (int block = 0; block < 16; ++block)
+        {
+            if (note && block == 1)
+                instance->inputEvents().addNoteOn(10, 30);
+            fillSine(in, 0, 3000.0, 0.25f, block * 256, 256);
+            EXPECT_EQ(instance->process(in, out, 256), kResultOk);
+            if (block >= 8)
+                late.insert(late.end(), out.channel(0, 0), out.channel(0, 0) + 256);
+        }
+        return rms(late);
+    };
+    EXPECT_LT(renderWithNote(true), 0.1 * renderWithNote(false));
+}
