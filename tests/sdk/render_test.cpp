@@ -1,112 +1,30 @@
 // veltrane-render end to end on the test bundle: the WAV bytes it writes (read
 // back with a RIFF reader of our own), parameters by title and entry name,
 // note-ons, mono files, state and preset files, and its exit codes.
+#include "render_support.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-const std::string kBundle = TEST_BUNDLE_DIR "/TestGain.vst3";
+using namespace rendertest;
+using RenderRun = CommandRun;
 
-struct RenderRun
-{
-    int status;
-    std::string output; // stdout and stderr together
-};
+const std::string kBundle = TEST_BUNDLE_DIR "/TestGain.vst3";
 
 RenderRun render(const std::string& arguments)
 {
-    const std::string command = "'" RENDER_EXE "' " + arguments + " 2>&1";
-    RenderRun run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-class TempFolder
-{
-  public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/render_test.XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
-
-std::vector<uint8_t> readBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-uint32_t le(const std::vector<uint8_t>& b, size_t at, int size)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < size; ++i)
-        v |= static_cast<uint32_t>(b.at(at + static_cast<size_t>(i))) << (8 * i);
-    return v;
-}
-
-// A float WAV as the RIFF layout describes it: the fmt fields and the samples.
-struct FloatWav
-{
-    uint16_t format = 0, channels = 0, bits = 0;
-    uint32_t rate = 0;
-    std::vector<std::string> chunks;
-    std::vector<float> samples; // interleaved
-};
-
-FloatWav parseWav(const std::vector<uint8_t>& b)
-{
-    FloatWav wav;
-    EXPECT_GE(b.size(), 12u);
-    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
-    EXPECT_EQ(le(b, 4, 4), b.size() - 8);
-    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 12), "WAVE");
-    for (size_t at = 12; at + 8 <= b.size();)
-    {
-        const std::string id(b.begin() + static_cast<long>(at),
-                             b.begin() + static_cast<long>(at) + 4);
-        const uint32_t size = le(b, at + 4, 4);
-        wav.chunks.push_back(id);
-        if (id == "fmt ")
-        {
-            wav.format = static_cast<uint16_t>(le(b, at + 8, 2));
-            wav.channels = static_cast<uint16_t>(le(b, at + 10, 2));
-            wav.rate = le(b, at + 12, 4);
-            wav.bits = static_cast<uint16_t>(le(b, at + 22, 2));
-        }
-        else if (id == "data")
-        {
-            wav.samples.resize(size / 4);
-            std::memcpy(wav.samples.data(), b.data() + at + 8, wav.samples.size() * 4);
-        }
-        at += 8 + size + (size & 1);
-    }
-    return wav;
+    return runCommand("'" RENDER_EXE "' " + arguments);
 }
 
 // A 16-bit PCM mono WAV written byte by byte.
