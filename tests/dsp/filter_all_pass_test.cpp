@@ -62,7 +62,7 @@ TEST(FilterAllPassOnePole, UnitMagnitudeAndBilinearPhase)
         qmsp_filter_all_pass_one_pole a;
         a.set_sample_rate(c.rate);
         a.set_cutoff(c.hz);
-        const auto h = measured::impulse_response([&](float x) { return a.process(x); }, 200000);
+        const auto h = measured::impulse_response([&](float x) { return a.process(x); }, 50000);
         EXPECT_NEAR(measured::energy(h), 1.0, 1e-4);
         for (double ratio : {0.01, 0.3, 1.0, 1.5, 3.0})
         {
@@ -149,9 +149,9 @@ TEST(FilterAllPassTwoPole, UnitMagnitudeAndHalfTurnAtTheCutoff)
         wide.set_sample_rate(c.rate);
         narrow.set_sample_rate(c.rate);
         const auto h =
-            measured::impulse_response([&](float x) { return narrow.process(x); }, 200000);
+            measured::impulse_response([&](float x) { return narrow.process(x); }, 50000);
         const auto h_wide =
-            measured::impulse_response([&](float x) { return wide.process(x); }, 200000);
+            measured::impulse_response([&](float x) { return wide.process(x); }, 50000);
         EXPECT_NEAR(measured::energy(h), 1.0, 1e-3);
         for (double ratio : {0.1, 0.8, 1.0, 1.2, 3.0})
         {

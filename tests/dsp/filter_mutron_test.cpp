@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <memory>
-#include <vector>
 
 namespace
 {
@@ -36,27 +35,10 @@ class Phaser : public ::testing::Test
 // Six first-order all-passes at fc each turn the phase by
 // -2 atan(tan(pi f / rate) / tan(pi fc / rate)); the half-and-half mix cancels
 // where the chain reaches -180 (notch 0) or -540 degrees (notch 1, at fc).
-double notch_frequency(double fc, int notch, double rate = 44100.0)
+double predicted_notch(double fc, int notch, double rate = 44100.0)
 {
     const double per_stage = (2 * notch + 1) * kPi / 6.0;
     return rate / kPi * std::atan(std::tan(kPi * fc / rate) * std::tan(per_stage / 2.0));
-}
-
-// The deepest point of the magnitude within 30 % of a frequency.
-double deepest_point(const std::vector<double>& h, double around, double* depth)
-{
-    double at = around;
-    *depth = 1e9;
-    for (double f = 0.7 * around; f <= 1.3 * around; f += 0.5)
-    {
-        const double m = measured::magnitude(h, f, 44100.0);
-        if (m < *depth)
-        {
-            *depth = m;
-            at = f;
-        }
-    }
-    return at;
 }
 
 } // namespace
@@ -171,9 +153,10 @@ TEST_F(Phaser, NotchesMoveWithTheSweep)
         for (int k : {0, 1})
         {
             SCOPED_TRACE(k);
-            double depth = 0.0;
-            const double expected = notch_frequency(fc, k);
-            const double notch = deepest_point(h, expected, &depth);
+            const double expected = predicted_notch(fc, k);
+            const double notch =
+                measured::notch_frequency(h, 44100.0, 0.7 * expected, 1.3 * expected);
+            const double depth = measured::magnitude(h, notch, 44100.0);
             // The 18 kHz output low-pass adds a little lag and moves the notch slightly.
             EXPECT_NEAR(notch, expected, 0.03 * expected);
             EXPECT_LT(depth, 0.05);

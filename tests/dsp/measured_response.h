@@ -23,13 +23,17 @@ std::vector<double> impulse_response(Step&& step, int n, float amplitude = 1.0f)
     return h;
 }
 
-// H(e^jw) at hz for the sample rate rate.
+// H(e^jw) at hz for the sample rate rate. The phasor e^(-jwn) is advanced by
+// multiplication, which keeps a long response cheap to evaluate.
 inline std::complex<double> response(const std::vector<double>& h, double hz, double rate)
 {
-    const double w = 2.0 * kPi * hz / rate;
-    std::complex<double> sum = 0.0;
-    for (size_t n = 0; n < h.size(); ++n)
-        sum += h[n] * std::polar(1.0, -w * double(n));
+    const std::complex<double> step = std::polar(1.0, -2.0 * kPi * hz / rate);
+    std::complex<double> phasor = 1.0, sum = 0.0;
+    for (double v : h)
+    {
+        sum += v * phasor;
+        phasor *= step;
+    }
     return sum;
 }
 
@@ -46,21 +50,41 @@ inline double energy(const std::vector<double>& h)
     return e;
 }
 
-// The frequency of the largest magnitude on a grid from lo to hi in steps of step Hz.
-inline double peak_frequency(const std::vector<double>& h, double rate, double lo, double hi,
-                             double step)
+// The frequency from lo to hi where the magnitude is largest (sign +1) or
+// smallest (sign -1): a grid search refined three times around its best point.
+inline double extreme_frequency(const std::vector<double>& h, double rate, double lo, double hi,
+                                double sign)
 {
-    double best = lo, best_mag = -1.0;
-    for (double f = lo; f <= hi; f += step)
+    constexpr int kPoints = 64;
+    double best = lo;
+    for (int round = 0; round < 4; ++round)
     {
-        const double m = magnitude(h, f, rate);
-        if (m > best_mag)
+        const double step = (hi - lo) / kPoints;
+        double best_value = -1e300;
+        for (int i = 0; i <= kPoints; ++i)
         {
-            best_mag = m;
-            best = f;
+            const double f = lo + i * step;
+            const double value = sign * magnitude(h, f, rate);
+            if (value > best_value)
+            {
+                best_value = value;
+                best = f;
+            }
         }
+        lo = best - step;
+        hi = best + step;
     }
     return best;
+}
+
+inline double peak_frequency(const std::vector<double>& h, double rate, double lo, double hi)
+{
+    return extreme_frequency(h, rate, lo, hi, 1.0);
+}
+
+inline double notch_frequency(const std::vector<double>& h, double rate, double lo, double hi)
+{
+    return extreme_frequency(h, rate, lo, hi, -1.0);
 }
 
 } // namespace measured

@@ -38,8 +38,8 @@ TEST_F(Resonator, PeaksAtItsFrequency)
         qmsp_resonator_set(&r, kQmspFrequencyId, c.hz);
         qmsp_resonator_set(&r, kQmspResonanceId, c.q);
         const auto h =
-            measured::impulse_response([&](float x) { return qmsp_resonator_tick(&r, x); }, 200000);
-        const double peak = measured::peak_frequency(h, c.rate, 0.5 * c.hz, 1.5 * c.hz, 1.0);
+            measured::impulse_response([&](float x) { return qmsp_resonator_tick(&r, x); }, 40000);
+        const double peak = measured::peak_frequency(h, c.rate, 0.5 * c.hz, 1.5 * c.hz);
         EXPECT_NEAR(peak, c.hz, 0.01 * c.hz);
         EXPECT_NEAR(measured::magnitude(h, 0.0, c.rate), 1.0, 1e-4);
         qmsp_resonator_destroy(&r);

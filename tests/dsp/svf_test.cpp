@@ -43,7 +43,7 @@ TEST_F(Svf, OutputsAtDcAndTheBandPeak)
     qmsp_svf_clear(&s);
     qmsp_svf_set(&s, kQmspFilterTypeId, 2.0f);
     const auto h = measured::impulse_response([&](float x) { return qmsp_svf_tick(&s, x); }, 40000);
-    EXPECT_NEAR(measured::peak_frequency(h, 44100.0, 200.0, 3000.0, 2.0),
+    EXPECT_NEAR(measured::peak_frequency(h, 44100.0, 200.0, 3000.0),
                 chamberlin_centre(s.f, 44100.0), 10.0);
     EXPECT_NEAR(chamberlin_centre(s.f, 44100.0), 1000.0, 1.0);
 }
@@ -125,7 +125,7 @@ TEST_F(Svf, OversampledBandPeakMeetsItsFrequencyAndRisesWithResonance)
             [&](float x) { return qmsp_svf_oversampled_tick(&s, x); }, 40000, 1e-4f);
         if (resonance > 0.0f)
         {
-            EXPECT_NEAR(measured::peak_frequency(h, 44100.0, 500.0, 3000.0, 2.0), 1500.0, 20.0);
+            EXPECT_NEAR(measured::peak_frequency(h, 44100.0, 500.0, 3000.0), 1500.0, 20.0);
         }
         const double peak = measured::magnitude(h, 1500.0, 44100.0);
         EXPECT_GT(peak, last_peak);
