@@ -406,8 +406,11 @@ void WrappedEffect::close()
 VstIntPtr WrappedEffect::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                   float opt)
 {
-    // Values posted by setParameter reach the controller on the user-interface thread.
-    if (opcode == effEditIdle || (opcode != effClose && onUiThread()))
+    // Values posted by setParameter reach the controller on the user-interface thread:
+    // at the editor's idle call, and at any call the host makes from the thread that
+    // created the effect, except effProcessEvents, which belongs to the audio path.
+    if (opcode == effEditIdle ||
+        (opcode != effClose && opcode != effProcessEvents && onUiThread()))
         flushToController();
 
     switch (opcode)
