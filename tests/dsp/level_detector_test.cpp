@@ -89,14 +89,13 @@ TEST_F(LevelDetector, RootMeanSquareOfSilenceAfterLoudnessIsZero)
     qmsp_level_detector_set(&d, kQmspDetectorModeId, 2.0f);
     qmsp_level_detector_set(&d, kQmspWindowLengthId, 16.0f);
     for (int n = 0; n < 64; ++n)
-        qmsp_level_detector_tick(&d, n % 2 ? 3.3e4f : 1e-6f * n);
-    float y = 1.0f;
+        // Loud squares leave rounding in the running sum: after they are gone it
+        // sits a little below zero for good.
+        qmsp_level_detector_tick(&d, n % 3 == 0 ? 3.3e4f : 0.1f + 0.037f * n);
     for (int n = 0; n < 64; ++n)
-    {
-        y = qmsp_level_detector_tick(&d, 0.0f);
-        ASSERT_FALSE(std::isnan(y)) << n;
-    }
-    EXPECT_LT(y, 1e-3f);
+        ASSERT_FALSE(std::isnan(qmsp_level_detector_tick(&d, 0.0f))) << n;
+    EXPECT_LT(d.sum, 0.0);
+    EXPECT_EQ(qmsp_level_detector_output(&d), 0.0f);
 }
 
 TEST_F(LevelDetector, WindowLengthBoundaries)
