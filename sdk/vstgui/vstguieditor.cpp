@@ -164,6 +164,16 @@ VSTGUIEditor::~VSTGUIEditor()
 {
     timer->stop();
     timer->forget();
+    if (holdsRunLoop)
+    {
+        // Released while attached (the host never called removed): the frame must not
+        // outlive the editor it reports to.
+        if (frame)
+            frame->forget();
+        frame = nullptr;
+        holdsRunLoop = false;
+        releaseRunLoop();
+    }
     VSTGUI::releaseBundleResources();
 }
 

@@ -302,3 +302,13 @@ TEST_F(EditorWindowTest, AttachingIsRefusedWithoutARunLoopOrForAnotherPlatform)
     EXPECT_EQ(editor->removed(), kResultFalse); // nothing attached
     EXPECT_TRUE(controller->log.empty());
 }
+
+TEST_F(EditorWindowTest, AnEditorReleasedWhileAttachedTakesItsWindowAlong)
+{
+    ASSERT_EQ(window->attach(editor, plugFrame.get()), kResultOk);
+    editor->release(); // a host that never calls removed
+    editor = nullptr;
+    EXPECT_TRUE(loop.runUntil([&] { return window->child() == 0; }, 3000));
+    EXPECT_EQ(loop.eventHandlerCount(), 0u);
+    EXPECT_EQ(loop.timerCount(), 0u);
+}
