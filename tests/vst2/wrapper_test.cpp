@@ -285,6 +285,8 @@ TEST_F(WrapperTest, RateBlockSizeSuspendAndResumeMapToSetupAndActivation)
 {
     plugin->setSampleRate(96000.0f);
     plugin->setBlockSize(300);
+    for (float invalid : {0.0f, -44100.0f, std::nanf(""), INFINITY})
+        plugin->setSampleRate(invalid); // refused: the rate stays
     EXPECT_EQ(probe().setup.sampleRate, 96000.0);
     EXPECT_EQ(probe().setup.maxSamplesPerBlock, 300);
     EXPECT_EQ(probe().setup.symbolicSampleSize, Steinberg::Vst::kSample32);

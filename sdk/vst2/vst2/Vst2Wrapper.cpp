@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -448,7 +449,8 @@ VstIntPtr WrappedEffect::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effGetParameterProperties:
         return parameterProperties(index, static_cast<VstParameterProperties*>(ptr));
     case effSetSampleRate:
-        sampleRate_ = opt > 0.0f ? opt : sampleRate_;
+        if (std::isfinite(opt) && opt > 0.0f) // anything else keeps the rate it has
+            sampleRate_ = opt;
         applySetup();
         return 0;
     case effSetBlockSize:
