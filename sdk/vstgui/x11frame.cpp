@@ -76,16 +76,14 @@ X11Frame::X11Frame(CFrame* frame, Connection* connection, ::Window parent, const
                            static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
                            CopyFromParent, CWEventMask | CWBackPixmap, &attributes);
     XWindowAttributes actual{};
-    if (window && XGetWindowAttributes(display, window, &actual))
+    if (!window || !XGetWindowAttributes(display, window, &actual))
     {
-        visual = actual.visual;
-        depth = actual.depth;
+        // No such parent window (the error is trapped): the frame stays without a window.
+        window = 0;
+        return;
     }
-    else
-    {
-        visual = DefaultVisual(display, DefaultScreen(display));
-        depth = DefaultDepth(display, DefaultScreen(display));
-    }
+    visual = actual.visual;
+    depth = actual.depth;
     // XEmbed: protocol version 0, mapped.
     const Atom xembedInfo = XInternAtom(display, "_XEMBED_INFO", False);
     const long info[2] = {0, 1};

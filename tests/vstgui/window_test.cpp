@@ -300,6 +300,11 @@ TEST_F(EditorWindowTest, AttachingIsRefusedWithoutARunLoopOrForAnotherPlatform)
     EXPECT_EQ(editor->attached(reinterpret_cast<void*>(window->handle()), kPlatformTypeHWND),
               kResultFalse);
     EXPECT_EQ(editor->removed(), kResultFalse); // nothing attached
+    // A parent window that does not exist.
+    editor->setFrame(plugFrame.get());
+    EXPECT_EQ(editor->attached(reinterpret_cast<void*>(0x7fffff0), kPlatformTypeX11EmbedWindowID),
+              kResultFalse);
+    EXPECT_EQ(loop.eventHandlerCount(), 0u);
     EXPECT_TRUE(controller->log.empty());
 }
 
