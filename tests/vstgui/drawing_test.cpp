@@ -227,3 +227,28 @@ TEST(FrameDrawing, IdleCleansDirtyViews)
     EXPECT_FALSE(view->isDirty());
     frame->forget();
 }
+
+TEST(CairoPrimitives, TextIsDrawnInTheFontColourFromItsBaseline)
+{
+    Canvas canvas(60, 30);
+    CCairoDrawContext context(canvas.surface);
+    context.setFont(kNormalFontBig);
+    context.setFontColor(kRedCColor);
+    const CCoord one = context.getStringWidth("W");
+    EXPECT_GT(one, 0);
+    EXPECT_NEAR(context.getStringWidth("WW"), 2 * one, 0.01);
+    context.drawString("WW", CPoint(5, 20));
+    context.flush();
+    // Capital letters stand on the baseline: ink above it, none below it.
+    bool inkAbove = false, inkBelow = false;
+    for (int x = 0; x < 60; ++x)
+    {
+        for (int y = 8; y < 20; ++y)
+            inkAbove |= (canvas.pixel(x, y) >> 16 & 0xff) > 128;
+        for (int y = 22; y < 30; ++y)
+            inkBelow |= canvas.pixel(x, y) != 0;
+    }
+    EXPECT_TRUE(inkAbove);
+    EXPECT_FALSE(inkBelow);
+    EXPECT_EQ(canvas.pixel(2, 15), 0u); // nothing before the start point
+}

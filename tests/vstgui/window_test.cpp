@@ -317,3 +317,41 @@ TEST_F(EditorWindowTest, AnEditorReleasedWhileAttachedTakesItsWindowAlong)
     EXPECT_EQ(loop.eventHandlerCount(), 0u);
     EXPECT_EQ(loop.timerCount(), 0u);
 }
+
+TEST(EditorBridge, ControlsFindTheEditorViewAndItsControllerThroughTheirFrame)
+{
+    offlinehost::ComponentHandler handler;
+    auto* controller = new TestController();
+    controller->setComponentHandler(&handler);
+    auto* editor = new TestEditor(controller);
+    ASSERT_TRUE(editor->open(nullptr)); // a frame off-screen
+    CControl* button = editor->button;
+    auto* view = dynamic_cast<Vst::EditorView*>(button->getEditor());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getController(), controller);
+
+    // Gestures of the frame reach the controller and, through it, the host.
+    button->beginEdit();
+    button->endEdit();
+    const auto calls = handler.calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].kind, offlinehost::EditCall::kBeginEdit);
+    EXPECT_EQ(calls[0].id, 3u);
+    EXPECT_EQ(calls[1].kind, offlinehost::EditCall::kEndEdit);
+
+    // The editor timer's message repaints; others are not the bridge's.
+    RecordingContext context;
+    editor->getFrame()->drawRect(&context, CRect(0, 0, 120, 80)); // all clean
+    button->setDirty(true);
+    EXPECT_EQ(editor->notify(nullptr, kMsgTimer), kMessageNotified);
+    EXPECT_FALSE(button->isDirty());
+    EXPECT_EQ(editor->notify(nullptr, "something else"), kMessageUnknown);
+    // Its CBaseObject side counts on the SDK object's one reference count.
+    editor->remember();
+    EXPECT_EQ(editor->getNbReference(), 2);
+    editor->forget();
+    editor->close();
+    editor->release();
+    controller->setComponentHandler(nullptr);
+    controller->release();
+}
