@@ -289,6 +289,13 @@ TEST_F(WrapperTest, RateBlockSizeSuspendAndResumeMapToSetupAndActivation)
         plugin->setSampleRate(invalid); // refused: the rate stays
     EXPECT_EQ(probe().setup.sampleRate, 96000.0);
     EXPECT_EQ(probe().setup.maxSamplesPerBlock, 300);
+    // Wild block sizes: non-positive ones are ignored, huge ones (which an int32 would
+    // truncate to a negative count) are capped; longer host blocks are split anyway.
+    plugin->setBlockSize(0);
+    EXPECT_EQ(probe().setup.maxSamplesPerBlock, 300);
+    plugin->dispatch(vst2::effSetBlockSize, 0, (vst2::VstIntPtr(1) << 32) + 5);
+    EXPECT_EQ(probe().setup.maxSamplesPerBlock, 65536);
+    plugin->setBlockSize(300);
     EXPECT_EQ(probe().setup.symbolicSampleSize, Steinberg::Vst::kSample32);
     EXPECT_TRUE(probe().activations.empty());
 

@@ -221,6 +221,8 @@ private:
 
     double sampleRate_ = 44100.0;
     int32 maxBlockSize_ = 1024;
+    // The largest block the processor is ever promised; 64k samples is more than hosts use.
+    static constexpr VstIntPtr kLargestBlockSize = 65536;
     bool active_ = false;
     int32 numInputs_ = 2;
     int32 numOutputs_ = 2;
@@ -454,7 +456,10 @@ VstIntPtr WrappedEffect::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr val
         applySetup();
         return 0;
     case effSetBlockSize:
-        maxBlockSize_ = value > 0 ? static_cast<int32>(value) : maxBlockSize_;
+        // Longer host blocks are split anyway, so a cap keeps a wild value (truncated to a
+        // negative int32, or a zero buffer of gigabytes) from reaching the processor.
+        if (value > 0)
+            maxBlockSize_ = static_cast<int32>(std::min<VstIntPtr>(value, kLargestBlockSize));
         applySetup();
         return 0;
     case effMainsChanged:
