@@ -1,5 +1,7 @@
 #include "qmsp_envelope.h"
 
+#include "qmsp_truncate.h"
+
 namespace
 {
 
@@ -13,8 +15,9 @@ void stage_coefficients(int32_t curve_mode, float time, double* coefficient, uin
         *coefficient = -double(samples) / std::log(1e-5);
     else
         *coefficient = 1.0 / ((double(time) + 1e-5) * double(sr));
-    // A negative (or NaN) product has no unsigned count; such a stage is empty.
-    *length = samples > 0.0f ? uint64_t(samples) : 0;
+    // A negative (or NaN) product has no unsigned count: such a stage is empty;
+    // an endless one (an infinite time) lasts as long as the count goes.
+    *length = qmsp_truncate<uint64_t>(samples);
 }
 
 void all_coefficients(qmsp_adsr* e)
@@ -65,7 +68,7 @@ void qmsp_adsr_set(qmsp_adsr* e, int id, float value)
     case kQmspCurveModeId:
         if (value == float(e->curve_mode))
             return;
-        e->curve_mode = int32_t(value);
+        e->curve_mode = qmsp_truncate<int32_t>(value);
         all_coefficients(e);
         break;
     default:

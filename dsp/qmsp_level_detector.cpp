@@ -1,5 +1,7 @@
 #include "qmsp_level_detector.h"
 
+#include "qmsp_truncate.h"
+
 namespace
 {
 
@@ -50,7 +52,7 @@ void qmsp_level_detector_destroy(qmsp_level_detector* d)
 void qmsp_level_detector_set(qmsp_level_detector* d, int id, float value)
 {
     if (id == kQmspDetectorModeId)
-        d->mode = int32_t(value);
+        d->mode = qmsp_truncate<int32_t>(value);
     else if (id == kQmspWindowLengthId && value > 0.0f && value <= 256.0f)
     {
         d->length = int32_t(value);

@@ -1,14 +1,16 @@
 #include "qmsp_ramp.h"
 
+#include "qmsp_truncate.h"
+
 namespace
 {
 
 // time * rate in float, truncated; at least one sample (also for negative or
-// NaN times, which have no count).
+// NaN times, which have no count), at most the largest count.
 int64_t ramp_length(float time)
 {
     const float samples = time * float(qmsp_globals::sample_rate);
-    return samples >= 1.0f ? int64_t(samples) : 1;
+    return samples >= 1.0f ? qmsp_truncate<int64_t>(samples) : 1;
 }
 
 } // namespace

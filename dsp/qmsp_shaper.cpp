@@ -55,12 +55,18 @@ void qmsp_bitcrusher_set(qmsp_bitcrusher* b, int id, float value)
     if (id == kQmspFilterTypeId)
     {
         // Depths outside 1..24 would shift by a negative or too wide count;
-        // they are held to the widest meaningful range of shifts.
-        const int32_t shift = int32_t(24.0f - value);
+        // they are held to the widest meaningful range of shifts (a NaN depth
+        // shifts by 0).
+        const int32_t shift = qmsp_truncate<int32_t>(24.0f - value);
         b->shift = shift < 0 ? 0 : (shift > 63 ? 63 : shift);
     }
     else if (id == kQmspHoldLengthId)
-        b->hold_length = int32_t(value);
+    {
+        // A negative length captures on every sample, as 0 does; stored as 0 so
+        // that the countdown never runs below the int range.
+        const int32_t length = qmsp_truncate<int32_t>(value);
+        b->hold_length = length < 0 ? 0 : length;
+    }
 }
 
 float qmsp_bitcrusher_get(const qmsp_bitcrusher* b, int id)

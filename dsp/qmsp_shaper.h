@@ -16,6 +16,7 @@
 #pragma once
 
 #include "qmsp_kernel.h"
+#include "qmsp_truncate.h"
 
 #include <cmath>
 #include <cstdint>
@@ -95,10 +96,12 @@ inline float qmsp_bitcrusher_tick(qmsp_bitcrusher* b, float x)
 {
     const int32_t c = b->countdown;
     b->countdown = c - 1;
-    const int64_t q = int64_t(x * 8388608.0f);
+    // A NaN sample quantises to 0, one far beyond full scale to the widest integer.
+    const int64_t q = qmsp_truncate<int64_t>(x * 8388608.0f);
     int64_t r;
-    // A negative hold length counts as 0 (capture every sample) rather than
-    // counting down for ever.
+    // The setter stores no negative hold length; a countdown below 0 all the
+    // same (a record written by hand) captures at once rather than counting
+    // down for ever.
     if (c <= 0)
     {
         b->held = q;

@@ -1,5 +1,7 @@
 #include "qmsp_svf.h"
 
+#include "qmsp_truncate.h"
+
 #include <cmath>
 
 namespace
@@ -17,9 +19,12 @@ double tuning(float hz)
 
 void oversampled_damping(qmsp_svf_oversampled* s)
 {
-    // fmin passes over a NaN term (a negative q has no fourth root).
-    s->damping =
-        std::fmin(2.0, std::fmin(2.0 / s->f - s->f / 2.0, 2.0 * (1.0 - std::pow(s->q, 0.25))));
+    // fmin passes over a NaN term (a negative q has no fourth root). Above a
+    // resonance of 10 the last term turns negative, and a negative damping feeds
+    // energy in on every pass until the state overflows to infinity and NaN for
+    // good; it is held at 0, the edge of self-oscillation that 10 reaches.
+    s->damping = std::fmax(0.0, std::fmin(2.0, std::fmin(2.0 / s->f - s->f / 2.0,
+                                                         2.0 * (1.0 - std::pow(s->q, 0.25)))));
 }
 
 void morph_weights(qmsp_svf_oversampled* s, float m)
@@ -71,7 +76,7 @@ void qmsp_svf_set(qmsp_svf* s, int id, float value)
         s->damping = 1.0 / ((value > 0.0f ? double(value) : 0.0) + 0.5);
         break;
     case kQmspFilterTypeId:
-        s->mode = int32_t(value);
+        s->mode = qmsp_truncate<int32_t>(value);
         break;
     default:
         break;
@@ -126,7 +131,7 @@ void qmsp_svf_oversampled_set(qmsp_svf_oversampled* s, int id, float value)
         morph_weights(s, value);
         return;
     case kQmspFilterTypeId:
-        s->mode = int32_t(value);
+        s->mode = qmsp_truncate<int32_t>(value);
         return;
     case kQmspFrequencyId:
         s->frequency = value;

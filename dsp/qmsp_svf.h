@@ -13,7 +13,8 @@
 // (kQmspFilterTypeId 0..3; any other mode outputs 0 and stores nothing).
 //
 // qmsp_svf_oversampled: two passes per sample (the second with zero input),
-// damping min(2, 2/f - f/2, 2 (1 - (resonance/10)^0.25)), a soft clip
+// damping min(2, 2/f - f/2, 2 (1 - (resonance/10)^0.25)), never below 0 (a
+// resonance above 10 damps like 10 instead of running away), a soft clip
 // y / (1 + 0.28 y^2) on the output, modes low, high, band, notch, peak (0..4;
 // others give the first pass's high output), a morph tick that blends notch ->
 // low -> band -> high as kQmspMorphId goes 0 -> 1, and an enable switch

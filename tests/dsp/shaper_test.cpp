@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 TEST(SaturationCurve, BendsTowardFullScale)
 {
@@ -124,5 +126,38 @@ TEST(Bitcrusher, OutOfRangeSettingsStayDefined)
     EXPECT_EQ(qmsp_bitcrusher_tick(&b, 0.3f), 0.0f);
     qmsp_bitcrusher_tick(&b, -0.3f);
     EXPECT_EQ(qmsp_bitcrusher_get(&b, kQmspHoldLengthId), 0.0f); // not readable
+    qmsp_bitcrusher_destroy(&b);
+}
+
+// Settings and samples that no integer holds stay defined: a NaN sample
+// quantises to 0 and a huge one to the widest integer; a hold length below the
+// int range captures on every sample instead of letting the countdown run past
+// the smallest int (the sanitizer watches).
+TEST(Bitcrusher, NonFiniteAndHugeValuesStayDefined)
+{
+    qmsp_bitcrusher b;
+    qmsp_bitcrusher_init(&b);
+    qmsp_bitcrusher_set(&b, kQmspHoldLengthId, -3e9f);
+    for (float x : {0.5f, 0.25f, 0.125f, -0.75f})
+        EXPECT_EQ(qmsp_bitcrusher_tick(&b, x), x);
+    EXPECT_EQ(qmsp_bitcrusher_tick(&b, NAN), 0.0f);
+    const double widest = double(std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(qmsp_bitcrusher_tick(&b, 1e30f), float(widest * 1.1920928955e-07));
+    EXPECT_EQ(qmsp_bitcrusher_tick(&b, -INFINITY), float(-widest * 1.1920928955e-07));
+
+    qmsp_bitcrusher_set(&b, kQmspFilterTypeId, NAN);
+    EXPECT_EQ(qmsp_bitcrusher_get(&b, kQmspFilterTypeId), 24.0f);
+    qmsp_bitcrusher_set(&b, kQmspFilterTypeId, -INFINITY);
+    EXPECT_EQ(qmsp_bitcrusher_get(&b, kQmspFilterTypeId), 24.0f - 63.0f);
+
+    for (int id : {kQmspFilterTypeId - 1, kQmspHoldLengthId + 1, kQmspHoldRateId, 0})
+    {
+        SCOPED_TRACE(id);
+        qmsp_bitcrusher before;
+        std::memcpy(&before, &b, sizeof b);
+        qmsp_bitcrusher_set(&b, id, 5.0f);
+        EXPECT_EQ(std::memcmp(&before, &b, sizeof b), 0);
+        EXPECT_EQ(qmsp_bitcrusher_get(&b, id), 0.0f);
+    }
     qmsp_bitcrusher_destroy(&b);
 }

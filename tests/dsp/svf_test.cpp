@@ -147,6 +147,28 @@ TEST_F(Svf, OversampledSoftClipsItsOutput)
     EXPECT_GT(largest, 0.9f);
 }
 
+// 2 (1 - (resonance / 10)^0.25) turns negative above 10: the damping is held at
+// 0 there, so the recursion stays at the edge of self-oscillation instead of
+// growing until its state is infinite and NaN for good.
+TEST_F(Svf, OversampledResonanceAboveTenDoesNotRunAway)
+{
+    for (float resonance : {10.0f, 20.0f, 1e6f})
+    {
+        SCOPED_TRACE(resonance);
+        qmsp_svf_oversampled s;
+        qmsp_svf_oversampled_init(&s);
+        qmsp_svf_oversampled_set(&s, kQmspResonanceId, resonance);
+        EXPECT_EQ(s.damping, 0.0);
+        for (int n = 0; n < 20000; ++n)
+        {
+            const float x = n % 50 < 25 ? 1.0f : -1.0f;
+            ASSERT_TRUE(std::isfinite(qmsp_svf_oversampled_tick(&s, x))) << n;
+            ASSERT_TRUE(std::isfinite(qmsp_svf_oversampled_tick_morph(&s, x))) << n;
+        }
+        EXPECT_TRUE(std::isfinite(s.low) && std::isfinite(s.band)) << s.low << " " << s.band;
+    }
+}
+
 TEST_F(Svf, OversampledDisabledReturnsZeroButFlipsItsOffset)
 {
     qmsp_svf_oversampled s;
