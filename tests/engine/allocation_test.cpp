@@ -77,12 +77,12 @@ TEST(EngineAllocation, ProcessingAllocatesNothing)
     for (int32_t type = 0; type < CVeltraneEngine::kFilterTypeCount; ++type)
         for (int32_t routing = 0; routing < 3; ++routing)
         {
-            engine.set_parameter_normalized(CVeltraneEngine::kType1Id, type / 12.0f);
-            engine.set_parameter_normalized(CVeltraneEngine::kType2Id, (12 - type) / 12.0f);
-            engine.set_parameter_normalized(CVeltraneEngine::kRoutingId, routing * 0.5f);
             for (int32_t id = 0; id < 19; ++id)
                 engine.set_parameter_normalized(id, 0.37f);
             engine.set_parameter_normalized(CVeltraneEngine::kLfoShapeId, 0.9f);
+            engine.set_parameter_normalized(CVeltraneEngine::kType1Id, type / 12.0f);
+            engine.set_parameter_normalized(CVeltraneEngine::kType2Id, (12 - type) / 12.0f);
+            engine.set_parameter_normalized(CVeltraneEngine::kRoutingId, routing * 0.5f);
             engine.process_buffers(in, out, 1, 1, 256, &events);
             engine.process_buffers(in, out, 1, 2, 256, &events);
             engine.process_buffers(in, out, 2, 2, 256, nullptr);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -76,11 +77,11 @@ TEST_F(EngineTest, TypeAndRoutingRoundAsTheirNormalisedRangesSay)
         float v;
         int32_t expected;
     } kCases[] = {
-        {E::kType1Id, 0.0f, E::kLowPass2},   {E::kType1Id, 0.04f, E::kLowPass2},
-        {E::kType1Id, 0.042f, E::kLowPass3}, {E::kType1Id, 0.5f, E::kNotch2},
-        {E::kType1Id, 0.96f, E::kBypassed},  {E::kType1Id, 1.0f, E::kBypassed},
+        {E::kType1Id, 0.0f, E::kLowPass2},     {E::kType1Id, 0.04f, E::kLowPass2},
+        {E::kType1Id, 0.042f, E::kLowPass3},   {E::kType1Id, 0.5f, E::kNotch2},
+        {E::kType1Id, 0.96f, E::kBypassed},    {E::kType1Id, 1.0f, E::kBypassed},
         {E::kType2Id, 11.0f / 12.0f, E::kVCA}, {E::kRoutingId, 0.4999f, E::kSeries},
-        {E::kRoutingId, 0.5f, E::kParallel}, {E::kRoutingId, 0.999f, E::kParallel},
+        {E::kRoutingId, 0.5f, E::kParallel},   {E::kRoutingId, 0.999f, E::kParallel},
         {E::kRoutingId, 1.0f, E::kStereo},
     };
     for (const auto& c : kCases)
@@ -95,6 +96,40 @@ TEST_F(EngineTest, TypeAndRoutingRoundAsTheirNormalisedRangesSay)
         const int32_t k = c.id == E::kType1Id ? 0 : 1;
         EXPECT_EQ(engine.currentFilter[2 * k], engine.children[4 * c.expected + 2 * k]);
         EXPECT_EQ(engine.currentFilter[2 * k + 1], engine.children[4 * c.expected + 2 * k + 1]);
+    }
+}
+
+// Each type's four objects, in the order F1L, F1R, F2L, F2R, are of the type's class.
+TEST_F(EngineTest, FilterListHoldsFourObjectsOfEachTypesClass)
+{
+    const std::type_info* const kClasses[E::kFilterTypeCount] = {
+        &typeid(qmsp_filter_rbj_low_pass),
+        &typeid(qmsp_filter_creakbox),
+        &typeid(qmsp_filter_qm_moog),
+        &typeid(qmsp_filter_rbj_high_pass),
+        &typeid(qmsp_filter_4PHP),
+        &typeid(CVeltrane_filter_4PBPF),
+        &typeid(qmsp_filter_rbj_notch),
+        &typeid(qmsp_filter_ms20_lp),
+        &typeid(qmsp_filter_ms20_hp),
+        &typeid(CVeltrane_filter_914),
+        &typeid(qmsp_filterpod),
+        &typeid(CVeltrane_filter_vca),
+        &typeid(qmsp_filter),
+    };
+    for (int32_t type = 0; type < E::kFilterTypeCount; ++type)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << type);
+        engine.set_parameter(E::kType1Id, (float)type);
+        engine.set_parameter(E::kType2Id, (float)type);
+        for (int32_t i = 0; i < E::kInstanceCount; ++i)
+        {
+            qmsp_filter* filter = engine.children[E::kInstanceCount * type + i];
+            EXPECT_TRUE(typeid(*filter) == *kClasses[type]) << "instance " << i;
+            EXPECT_EQ(engine.currentFilter[i], filter) << "instance " << i;
+            for (int32_t j = 0; j < i; ++j)
+                EXPECT_NE(engine.children[E::kInstanceCount * type + j], filter);
+        }
     }
 }
 
@@ -268,8 +303,8 @@ TEST_F(EngineTest, EveryRoutingInEveryLayoutRunsItsFiltersOnItsChannels)
         {Layout::kMonoToMono, E::kParallel, (2 * sL + 5 * kL) * 0.707, 0.0, 0.0, "ac"},
         {Layout::kMonoToMono, E::kStereo, 2 * sL, 0.0, 0.0, "a"},
         {Layout::kMonoToStereo, E::kSeries, 10 * sM, 10 * sM, 0.0, "ac"},
-        {Layout::kMonoToStereo, E::kParallel, (2 * sM + 5 * kL) * 0.707,
-         (2 * sM + 5 * kL) * 0.707, 0.0, "ac"},
+        {Layout::kMonoToStereo, E::kParallel, (2 * sM + 5 * kL) * 0.707, (2 * sM + 5 * kL) * 0.707,
+         0.0, "ac"},
         {Layout::kMonoToStereo, E::kStereo, 2 * sM, 7 * sM, std::fabs(kL), "ad"},
         {Layout::kStereoToStereo, E::kSeries, 10 * sL, 21 * sR, std::fabs(kR), "abcd"},
         {Layout::kStereoToStereo, E::kParallel, (2 * sL + 5 * kL) * 0.707,
@@ -312,8 +347,10 @@ TEST_F(EngineTest, TypeChangeHandsTheNewPairTheSetPointFirst)
 {
     // The LFO's "square" holds 1 for half a cycle; at 0.01 Hz and depth 1 octave the
     // modulated cutoff is the set point times 2.
-    set_normalized(engine, {{E::kType1Id, 0.0f}, {E::kLfoShapeId, 4.0f / 11.0f},
-                            {E::kLfoRateId, 0.0f}, {E::kLfoAmount1Id, 0.6f}});
+    set_normalized(engine, {{E::kType1Id, 0.0f},
+                            {E::kLfoShapeId, 4.0f / 11.0f},
+                            {E::kLfoRateId, 0.0f},
+                            {E::kLfoAmount1Id, 0.6f}});
     engine.set_parameter(E::kFrequency1Id, 1000.0f);
     run_blocks(engine, Layout::kMonoToMono, {constant(22050, 0.1f)}, 256);
     EXPECT_NEAR(engine.appliedCutoff[0], 2000.0f, 0.5f);
@@ -364,7 +401,8 @@ TEST_F(EngineTest, NoteOnsRetuneAtTheirSampleOffsets)
         e.set_parameter(E::kFrequency2Id, 4000.0f); // an octave above filter 1
         TestEventList events;
         for (const Note& n : c.notes)
-            n.pitch == -2 ? events.add_note_off(n.offset, 60) : events.add_note_on(n.offset, n.pitch);
+            n.pitch == -2 ? events.add_note_off(n.offset, 60)
+                          : events.add_note_on(n.offset, n.pitch);
         events.failing = c.failing;
 
         run_blocks(e, Layout::kMonoToMono, {constant(c.samples, 0.1f)}, c.samples, &events);
@@ -382,15 +420,13 @@ TEST_F(EngineTest, SyncedLfoReadsAtTheGivenPhase)
     const struct
     {
         double phase;
-        float expected;     // ramp-up value read at the tick
-        double phaseAfter;  // syncPhase after it
+        float expected;    // ramp-up value read at the tick
+        double phaseAfter; // syncPhase after it
     } kCases[] = {
-        {1.0, 0.0f, 1.0 + 0.01},              // a whole cycle reads entry 0
-        {0.25, 0.25f, 0.26},
-        {3.5, 0.5f, 0.51},                    // whole cycles are dropped
-        {1e12 + 0.25, 0.25f, 0.26},           // at once, however many
-        {-0.25, 0.75f, 0.76},
-        {INFINITY, 0.0f, 0.01},               // a non-finite phase becomes 0
+        {1.0, 0.0f, 1.0 + 0.01},                            // a whole cycle reads entry 0
+        {0.25, 0.25f, 0.26},        {3.5, 0.5f, 0.51},      // whole cycles are dropped
+        {1e12 + 0.25, 0.25f, 0.26},                         // at once, however many
+        {-0.25, 0.75f, 0.76},       {INFINITY, 0.0f, 0.01}, // a non-finite phase becomes 0
         {NAN, 0.0f, 0.01},
     };
     for (const auto& c : kCases)
@@ -416,7 +452,8 @@ TEST_F(EngineTest, SyncedPhaseStandsStillWithoutMusicalTime)
 
 TEST_F(EngineTest, FreeLfoStepsOncePerControlTick)
 {
-    set_normalized(engine, {{E::kLfoShapeId, 2.0f / 11.0f}, {E::kLfoRateId, (1.0f - 0.01f) / 99.99f}});
+    set_normalized(engine,
+                   {{E::kLfoShapeId, 2.0f / 11.0f}, {E::kLfoRateId, (1.0f - 0.01f) / 99.99f}});
     EXPECT_NEAR(engine.lfo.increment, 4096.0 * 32.0 / 44100.0, 1e-5);
     // 100 ticks advance the ramp by 100 increments.
     run_blocks(engine, Layout::kMonoToMono, {constant(32 * 100, 0.0f)}, 256);
@@ -448,6 +485,33 @@ TEST_F(EngineTest, SampleRateReachesTheFiltersOnly)
     EXPECT_EQ(engine.vcaFilters[2].gainSmoother.sample_rate, 44100.0f);
 }
 
+TEST_F(EngineTest, ResetClearsTheFiltersOnly)
+{
+    set_normalized(engine, {{E::kType1Id, 0.0f},
+                            {E::kType2Id, 0.0f},
+                            {E::kLfoAmount1Id, 0.9f},
+                            {E::kEnvAmount1Id, 0.9f},
+                            {E::kLfoRateId, 0.1f}});
+    run_blocks(engine, Layout::kStereoToStereo, {constant(1000, 0.4f), constant(1000, -0.3f)}, 100);
+    const float lfoPhase = engine.lfo.phase, envelope = engine.envelopeFollower.value;
+    const float meterValue = engine.meterFollower[2].value, levelSum = engine.levelSum[0];
+    const float cutoff = engine.cutoffSmoother[0].value,
+                modulation = engine.modulationSmoother[0].value;
+    const int32_t counter = engine.controlCounter;
+    ASSERT_NE(engine.lowPass2Filters[0].y1, 0.0f);
+
+    engine.reset();
+    for (const qmsp_filter_rbj_low_pass& filter : engine.lowPass2Filters)
+        EXPECT_EQ(filter.y1, 0.0f);
+    EXPECT_EQ(engine.lfo.phase, lfoPhase);
+    EXPECT_EQ(engine.envelopeFollower.value, envelope);
+    EXPECT_EQ(engine.meterFollower[2].value, meterValue);
+    EXPECT_EQ(engine.levelSum[0], levelSum);
+    EXPECT_EQ(engine.cutoffSmoother[0].value, cutoff);
+    EXPECT_EQ(engine.modulationSmoother[0].value, modulation);
+    EXPECT_EQ(engine.controlCounter, counter);
+}
+
 TEST_F(EngineTest, BlockSizeDoesNotChangeTheOutput)
 {
     const int32_t n = 4096;
@@ -467,10 +531,14 @@ TEST_F(EngineTest, BlockSizeDoesNotChangeTheOutput)
                 SCOPED_TRACE(testing::Message() << "block " << block);
                 CVeltraneEngine e;
                 set_neutral(e);
-                set_normalized(e, {{E::kType1Id, 0.0f}, {E::kType2Id, 8.0f / 12.0f},
-                                   {E::kResonance1Id, 0.7f}, {E::kLfoAmount1Id, 0.8f},
-                                   {E::kLfoRateId, 0.03f}, {E::kEnvAmount2Id, 0.9f},
-                                   {E::kEnvAttackId, 0.1f}, {E::kSaturationId, 0.4f},
+                set_normalized(e, {{E::kType1Id, 0.0f},
+                                   {E::kType2Id, 8.0f / 12.0f},
+                                   {E::kResonance1Id, 0.7f},
+                                   {E::kLfoAmount1Id, 0.8f},
+                                   {E::kLfoRateId, 0.03f},
+                                   {E::kEnvAmount2Id, 0.9f},
+                                   {E::kEnvAttackId, 0.1f},
+                                   {E::kSaturationId, 0.4f},
                                    {E::kRoutingId, routing * 0.5f}});
                 const Outputs out = run_blocks(e, layout, in, block);
                 if (block == 4096)
@@ -499,8 +567,8 @@ TEST_F(EngineTest, EachTypeRespondsThroughTheEngineAsOnItsOwn)
             set_neutral(e);
             set_normalized(e, {{E::kType1Id, type / 12.0f}, {E::kResonance1Id, 0.3f}});
             e.set_parameter(E::kFrequency1Id, 1000.0f);
-            qmsp_filter& own = *standalone.children[4 * type + (hz == 1000.0 ? 1 : 0) +
-                                                    (hz == 4000.0 ? 2 : 0)];
+            qmsp_filter& own =
+                *standalone.children[4 * type + (hz == 1000.0 ? 1 : 0) + (hz == 4000.0 ? 2 : 0)];
             own.reset();
             own.set_cutoff(1000.0f);
             own.set_resonance_normalized(0.3f);
