@@ -61,6 +61,24 @@ void qmsp_level_detector_set(qmsp_level_detector* d, int id, float value)
     }
 }
 
+double qmsp_level_detector_window_sum(const qmsp_level_detector* d)
+{
+    if (d->ring == nullptr)
+        return 0.0;
+    // Back from the last value written: length values round the ring of length + 1
+    // slots (a window shorter than one sample holds its single slot).
+    const std::ptrdiff_t slots = d->length + 1;
+    const std::ptrdiff_t write_slot = d->write - d->ring;
+    std::ptrdiff_t slot = write_slot == 0 ? slots - 1 : write_slot - 1;
+    double sum = 0.0;
+    for (int n = 0; n < (d->length > 0 ? d->length : 1); ++n)
+    {
+        sum += d->ring[slot];
+        slot = slot == 0 ? slots - 1 : slot - 1;
+    }
+    return sum;
+}
+
 float qmsp_level_detector_get(const qmsp_level_detector* d, int id)
 {
     if (id == kQmspWindowLengthId)

@@ -11,7 +11,8 @@
 // ahead of the write position (N behind it, round the ring), and each wraps to
 // the ring's start on its own when it passes slot N. A new window starts empty
 // (the ring is cleared with the sum), so the mean ramps up over its first N
-// samples.
+// samples. A NaN or infinity in the window shows in the output only while it is
+// in the window: a sum that is not finite is added up again from the ring.
 //
 // init allocates the ring; destroy releases it. Without a ring (the allocation
 // failed) the detector stays silent.
@@ -48,6 +49,8 @@ void qmsp_level_detector_init(qmsp_level_detector* d);
 void qmsp_level_detector_destroy(qmsp_level_detector* d);
 void qmsp_level_detector_set(qmsp_level_detector* d, int id, float value);
 float qmsp_level_detector_get(const qmsp_level_detector* d, int id);
+// The sum of the values in the window, added up afresh from the ring.
+double qmsp_level_detector_window_sum(const qmsp_level_detector* d);
 
 inline float qmsp_level_detector_tick(qmsp_level_detector* d, float x)
 {
@@ -79,6 +82,11 @@ inline float qmsp_level_detector_tick(qmsp_level_detector* d, float x)
     *d->write = v;
     d->sum += v;
     ++d->write;
+    // A NaN or infinite value never leaves a running sum again (inf - inf is NaN):
+    // while the sum is not finite it is added up from the window itself, so the
+    // detector recovers once such a value has left the window.
+    if (!std::isfinite(d->sum))
+        d->sum = qmsp_level_detector_window_sum(d);
 
     const double mean = d->sum * d->scale;
     if (d->mode == qmsp_level_squares)

@@ -84,6 +84,39 @@ TEST_F(LevelDetector, ShorterWindowAfterALongOneStaysInTheRing)
     }
 }
 
+// A NaN or infinite value is gone from the output once it has left the window,
+// as it is from the plain mean; so is a sample whose square is too large for a
+// float.
+TEST_F(LevelDetector, NonFiniteValuesLeaveWithTheWindow)
+{
+    struct BadValue
+    {
+        int mode;
+        float x;
+    };
+    constexpr BadValue kBad[] = {{0, NAN}, {0, INFINITY},  {1, -INFINITY}, {1, NAN},
+                                 {2, NAN}, {2, -INFINITY}, {2, 1e20f}};
+    for (const auto& bad : kBad)
+        for (int length : {1, 7, 256})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << bad.mode << " length " << length << " value " << bad.x);
+            qmsp_level_detector_set(&d, kQmspDetectorModeId, float(bad.mode));
+            qmsp_level_detector_set(&d, kQmspWindowLengthId, float(length));
+            NaiveWindow reference(length, bad.mode);
+            for (int n = 0; n < 700; ++n)
+            {
+                const float x = n == 300 ? bad.x : test_signal(n);
+                const float y = qmsp_level_detector_tick(&d, x);
+                const double expected = reference.tick(x);
+                if (n < 300 || n >= 300 + length)
+                {
+                    ASSERT_NEAR(y, expected, 1e-5) << n;
+                }
+            }
+        }
+}
+
 TEST_F(LevelDetector, RootMeanSquareOfSilenceAfterLoudnessIsZero)
 {
     qmsp_level_detector_set(&d, kQmspDetectorModeId, 2.0f);
