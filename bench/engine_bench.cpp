@@ -1,8 +1,8 @@
 // Cost per sample frame of the engine at 44.1 kHz, block size 256, with LFO and
 // envelope modulation on: for every filter type (stereo to stereo, "Series"), for
 // every layout and routing ("4 pole LP"), for a block of silence that follows ten
-// seconds of silence after a signal (every type), and for the same four "4 pole LP"
-// filter objects called directly, retuned every 32 samples as the engine does.
+// seconds of silence after a signal (every type), and for the same four filter
+// objects of every type called directly, retuned every 32 samples as the engine does.
 // The ratios the engine is held to are printed last.
 #include "CVeltraneEngine.h"
 
@@ -30,7 +30,8 @@ const char* const kRoutingNames[3] = {"Series", "Parallel", "Stereo"};
 // Music-like test signal: two partials and a slow level envelope, left and right apart.
 const std::vector<float>& test_signal(int channel)
 {
-    static const std::vector<std::vector<float>> signals = [] {
+    static const std::vector<std::vector<float>> signals = []
+    {
         std::vector<std::vector<float>> s(2, std::vector<float>(kSignalLength));
         for (int i = 0; i < kSignalLength; ++i)
         {
@@ -47,9 +48,9 @@ const std::vector<float>& test_signal(int channel)
 // the filters recompute) on every tick, with signal as with silence.
 void configure(CVeltraneEngine& engine, int type, int routing)
 {
-    const float values[18] = {0.45f, 0.5f, type / 12.0f, 0.7f, 0.6f,  0.55f, 0.3f,
-                              type / 12.0f, 0.3f, 0.6f, 0.02f, 0.0f, 0.0f,  0.0f,
-                              0.1f,  0.3f, 0.3f,          routing * 0.5f};
+    const float values[18] = {0.45f, 0.5f,         type / 12.0f, 0.7f, 0.6f,  0.55f,
+                              0.3f,  type / 12.0f, 0.3f,         0.6f, 0.02f, 0.0f,
+                              0.0f,  0.0f,         0.1f,         0.3f, 0.3f,  routing * 0.5f};
     for (int id = 0; id < 18; ++id)
         engine.set_parameter_normalized(id, values[id]);
 }
@@ -66,8 +67,9 @@ struct Bench
 void report_frames(benchmark::State& state)
 {
     state.SetItemsProcessed(state.iterations() * kBlock);
-    state.counters["per_frame"] = benchmark::Counter(
-        double(state.iterations() * kBlock), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter(double(state.iterations() * kBlock),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void run_engine(benchmark::State& state, Bench b)
@@ -79,7 +81,8 @@ void run_engine(benchmark::State& state, Bench b)
     const int outChannels = b.layout == 0 ? 1 : 2;
     std::vector<float> outL(kBlock), outR(kBlock), zeros(kBlock, 0.0f);
     float* out[2] = {outL.data(), outR.data()};
-    auto process = [&](const float* l, const float* r) {
+    auto process = [&](const float* l, const float* r)
+    {
         float* in[2] = {const_cast<float*>(l), const_cast<float*>(r)};
         engine.process_buffers(in, out, inChannels, outChannels, kBlock, nullptr);
     };
@@ -110,18 +113,19 @@ void run_engine(benchmark::State& state, Bench b)
     report_frames(state);
 }
 
-// The four "4 pole LP" objects of a stereo "Series" engine, called directly in the
-// engine's order, with a new cutoff every 32 samples taken from a precomputed sweep.
-void run_direct_filters(benchmark::State& state)
+// The four filter objects of a stereo "Series" engine, called directly in the
+// engine's order with the engine's resonances, and a new cutoff every 32 samples
+// taken from a precomputed sweep.
+template <class Filter> void run_direct_filters(benchmark::State& state)
 {
-    qmsp_filter_qm_moog filters[4];
+    Filter filters[4];
     std::vector<float> cutoffs(kSignalLength / 32);
     for (size_t t = 0; t < cutoffs.size(); ++t)
         cutoffs[t] = 2000.0f * std::pow(2.0f, 2.0f * std::sin(0.003f * t));
-    for (qmsp_filter_qm_moog& f : filters)
+    for (int i = 0; i < 4; ++i)
     {
-        f.set_cutoff(cutoffs[0]);
-        f.set_resonance_normalized(0.5f);
+        filters[i].set_cutoff(cutoffs[0]);
+        filters[i].set_resonance_normalized(i < 2 ? 0.5f : 0.3f);
     }
 
     std::vector<float> outL(kBlock), outR(kBlock);
@@ -136,7 +140,7 @@ void run_direct_filters(benchmark::State& state)
             {
                 counter = 0;
                 tick = tick + 1 < (int)cutoffs.size() ? tick + 1 : 0;
-                for (qmsp_filter_qm_moog& f : filters)
+                for (Filter& f : filters)
                     f.set_cutoff(cutoffs[tick]);
             }
             outL[i] = filters[2].process(filters[0].process(inL[i]));
@@ -149,6 +153,23 @@ void run_direct_filters(benchmark::State& state)
     }
     report_frames(state);
 }
+
+// In FilterType order.
+void (*const kDirectRuns[CVeltraneEngine::kFilterTypeCount])(benchmark::State&) = {
+    &run_direct_filters<qmsp_filter_rbj_low_pass>,
+    &run_direct_filters<qmsp_filter_creakbox>,
+    &run_direct_filters<qmsp_filter_qm_moog>,
+    &run_direct_filters<qmsp_filter_rbj_high_pass>,
+    &run_direct_filters<qmsp_filter_4PHP>,
+    &run_direct_filters<CVeltrane_filter_4PBPF>,
+    &run_direct_filters<qmsp_filter_rbj_notch>,
+    &run_direct_filters<qmsp_filter_ms20_lp>,
+    &run_direct_filters<qmsp_filter_ms20_hp>,
+    &run_direct_filters<CVeltrane_filter_914>,
+    &run_direct_filters<qmsp_filterpod>,
+    &run_direct_filters<CVeltrane_filter_vca>,
+    &run_direct_filters<qmsp_filter>,
+};
 
 // Keeps each benchmark's median time per iteration (or its only run's) for the
 // ratios at the end: the medians of a few repetitions resist a busy machine.
@@ -181,6 +202,11 @@ std::string type_name(int type, bool silence)
 {
     return std::string("engine/type:") + kTypeNames[type] + (silence ? "/silence" : "/signal");
 }
+
+std::string direct_name(int type)
+{
+    return std::string("direct/type:") + kTypeNames[type];
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -202,19 +228,28 @@ int main(int argc, char** argv)
             Bench b;
             b.layout = layout;
             b.routing = routing;
-            const std::string name = std::string("engine/4 pole LP/") + kLayoutNames[layout] +
-                                     "/" + kRoutingNames[routing];
+            const std::string name = std::string("engine/4 pole LP/") + kLayoutNames[layout] + "/" +
+                                     kRoutingNames[routing];
             benchmark::RegisterBenchmark(name.c_str(), run_engine, b)->Repetitions(kRepetitions);
         }
-    benchmark::RegisterBenchmark("direct/4 x 4 pole LP", run_direct_filters)
-        ->Repetitions(kRepetitions);
+    for (int type = 0; type < CVeltraneEngine::kFilterTypeCount; ++type)
+        benchmark::RegisterBenchmark(direct_name(type).c_str(), kDirectRuns[type])
+            ->Repetitions(kRepetitions);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     auto time = [&](const std::string& name) { return reporter.time(name); };
     std::printf("\nRatios (target: engine/direct <= 1.3, silence/signal <= 1.2)\n");
-    const double direct = time("direct/4 x 4 pole LP");
+    for (int type = 0; type < CVeltraneEngine::kFilterTypeCount; ++type)
+    {
+        const double engine = time(type_name(type, false));
+        const double direct = time(direct_name(type));
+        if (engine > 0.0 && direct > 0.0)
+            std::printf("  engine / direct filters (no target), %-13s %.3f\n", kTypeNames[type],
+                        engine / direct);
+    }
+    const double direct = time(direct_name(CVeltraneEngine::kLowPass4));
     const double series = time("engine/4 pole LP/stereo>stereo/Series");
     if (direct > 0.0 && series > 0.0)
         std::printf("  engine stereo Series 4 pole LP / direct filters: %.3f\n", series / direct);

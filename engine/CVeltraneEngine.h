@@ -162,8 +162,8 @@ class CVeltraneEngine : public qmsp_block
     qmsp_filter* children[kFilterObjectCount] = {};
 
     float filterFrequency[2] = {2000.0f, 2000.0f}; // set points, Hz
-    float filterResonance[2] = {0.0f, 0.0f};      // 0..1
-    float lfoRate = 1.0f;                         // Hz
+    float filterResonance[2] = {0.0f, 0.0f};       // 0..1
+    float lfoRate = 1.0f;                          // Hz
     int32_t routing = kSeries;
 
     qmsp_smoother_lag_processor meterFollower[4]; // in L, in R, out L, out R
@@ -189,15 +189,17 @@ class CVeltraneEngine : public qmsp_block
     int32_t noteEventIndex = 0; // index of the pending note-on
     float noteFrequency[kNoteCount] = {};
 
-    // Below here: the engine's own bookkeeping.
+    // The last cutoff handed to each filter pair, after modulation and limits.
+    float appliedCutoff[2] = {2000.0f, 2000.0f};
+
+  private:
+    // The engine's own bookkeeping, touched by nothing outside.
     int32_t filterType[2] = {kLowPass4, kLowPass4};
     // Highest cutoff handed to a filter: 20 kHz, and below 0.49 of the filters'
     // rate where that is lower (the VCA, being a gain, keeps 20 kHz).
     float filterCutoffCeiling = 20000.0f;
-    float appliedCutoff[2] = {2000.0f, 2000.0f}; // last cutoff handed to each filter
-    int32_t noteEventCount = 0;                  // events in the current block
+    int32_t noteEventCount = 0; // events in the current block
 
-  private:
     enum Layout
     {
         kMonoToMono,
@@ -235,15 +237,13 @@ class CVeltraneEngine : public qmsp_block
     template <Layout L, int32_t R, bool SideChain>
     void process_run(float** in, float** out, float** key, int32_t start, int32_t count,
                      const FilterRuns& runs);
-    template <bool SideChain>
-    RunFunction run_function(Layout layout) const;
+    template <bool SideChain> RunFunction run_function(Layout layout) const;
     // The runs for the current filters; the type is found from the objects, so a
     // filter the engine does not own is run through its virtual process.
     FilterRuns filter_runs(bool series) const;
     int32_t type_of_instance(int32_t instance) const;
 
-    template <class Filter>
-    void add_children(int32_t type, Filter (&filters)[kInstanceCount]);
+    template <class Filter> void add_children(int32_t type, Filter (&filters)[kInstanceCount]);
     void begin_note_events(Steinberg::Vst::IEventList* events);
     int32_t find_note_on(Steinberg::Vst::IEventList* events, int32_t from,
                          Steinberg::Vst::Event& event) const;
