@@ -188,13 +188,15 @@ tresult PLUGIN_API Veltrane::setState(IBStream* state)
 //------------------------------------------------------------------------------
 tresult PLUGIN_API Veltrane::setupProcessing(ProcessSetup& setup)
 {
-    // The engine works in single precision: the rate must be a finite, positive float.
-    if (!(setup.sampleRate > 0.0 && setup.sampleRate <= FLT_MAX))
+    // The engine works in single precision: the rate must be a finite, positive float
+    // whose reciprocal (the sample period) is finite too.
+    const auto rate = static_cast<float>(setup.sampleRate);
+    if (!(setup.sampleRate > 0.0 && setup.sampleRate <= FLT_MAX && std::isnormal(rate)))
         return kResultFalse;
     const SampleRate previousRate = processSetup.sampleRate;
     const tresult result = AudioEffect::setupProcessing(setup);
     if (result == kResultOk && setup.sampleRate != previousRate)
-        engine.set_sample_rate(static_cast<float>(setup.sampleRate));
+        engine.set_sample_rate(rate);
     return result;
 }
 

@@ -243,6 +243,11 @@ tresult PLUGIN_API VeltraneController::getParamValueByString(ParamID tag, TChar*
 {
     if (!string)
         return kInvalidArgument;
+    // Every entry name and number of ours is ASCII; anything else is refused here,
+    // before the SDK's UTF-16 conversion, which throws on a lone surrogate.
+    for (const TChar* unit = string; *unit; ++unit)
+        if (*unit >= 0x80)
+            return kResultFalse;
     ParamValue value = 0.0;
     const tresult result = EditControllerEx1::getParamValueByString(tag, string, value);
     if (result == kResultTrue)

@@ -99,6 +99,8 @@ TEST_F(DefaultPresetTest, UnreadablePresetsFallBackToTheBuiltInStart)
     const Case cases[] = {
         {"processor's class id", e2e::presetFileBytes(controllerState(record), processorClass())},
         {"chunk cut after 100 bytes", shortChunk},
+        {"chunk listed as 100 bytes",
+         e2e::presetFileBytes(Bytes(record.begin(), record.begin() + 100), controllerClass())},
         {"not a preset", Bytes(400, 0x42)},
         {"empty file", Bytes()},
     };

@@ -85,6 +85,27 @@ TEST(Factory, InformationAndClassesInRegistrationOrder)
     EXPECT_NE(classes[1].cid, classes[2].cid);
 }
 
+TEST(Factory, ClassIdsAreTheirFourWordsMostSignificantByteFirst)
+{
+    // Hosts keep these in their projects and every preset file carries the
+    // controller's: they never change.
+    constexpr uint32_t words[3][4] = {
+        {0xB080B589, 0xA4364236, 0xB7838860, 0x53724349}, // processor
+        {0xB028C1D8, 0x0F3C4B1A, 0xBE3A8B0A, 0x3D2F9978}, // controller
+        {0xB0F54910, 0x43EB4E32, 0xACEEDA64, 0xC6DA050B}, // side-chain processor
+    };
+    const auto& classes = e2e::bundle()->classes();
+    ASSERT_EQ(classes.size(), 3u);
+    for (size_t c = 0; c < 3; ++c)
+    {
+        SCOPED_TRACE(classes[c].name);
+        offlinehost::ClassId expected{};
+        for (size_t i = 0; i < 16; ++i)
+            expected[i] = static_cast<uint8_t>(words[c][i / 4] >> (24 - 8 * (i % 4)));
+        EXPECT_EQ(classes[c].cid, expected);
+    }
+}
+
 TEST(Factory, BothProcessorsNameTheRegisteredController)
 {
     const offlinehost::ClassId controller = e2e::bundle()->classes().at(1).cid;

@@ -228,6 +228,28 @@ TEST_F(ParameterTest, AnyDoubleGivesABoundedTextAndANormalisedValue)
     EXPECT_EQ(text(0, std::numeric_limits<double>::quiet_NaN()), "20.0");
 }
 
+TEST_F(ParameterTest, TextThatIsNoValueOfOursIsRefusedWithoutAThrow)
+{
+    // UTF-16 as a host may hand it over: a lone surrogate (which the SDK's text
+    // conversion throws on), one after a number, and a letter outside ASCII.
+    const char16 loneSurrogate[] = {0xD800, 0};
+    const char16 numberAndSurrogate[] = {'0', '.', '5', 0xDC00, 0};
+    const char16 accented[] = {0x00E9, 0};
+    for (const auto& parameter : instance->parameters())
+    {
+        for (const char16* text : {loneSurrogate, numberAndSurrogate, accented})
+        {
+            SCOPED_TRACE(parameter.title + " with unit " + std::to_string(text[0]));
+            TChar copy[8] = {};
+            for (int i = 0; text[i]; ++i)
+                copy[i] = text[i];
+            ParamValue value = 0.123;
+            EXPECT_EQ(controller->getParamValueByString(parameter.id, copy, value), kResultFalse);
+            EXPECT_EQ(value, 0.123);
+        }
+    }
+}
+
 TEST_F(ParameterTest, ControlValueMessageMovesTheMappedParameterAndTellsTheHost)
 {
     instance->componentHandler().clearCalls();

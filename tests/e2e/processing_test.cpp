@@ -244,6 +244,12 @@ TEST(Messages, ProcessorAnswersMidiLearnAndAcceptsItsData)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].id, "MIDICCAssignment");
     EXPECT_EQ(records[0].direction, offlinehost::MessageRecord::kToController);
+    ASSERT_TRUE(records[0].message);
+    int64 paramId = -1, cc = -1;
+    EXPECT_EQ(records[0].message->getAttributes()->getInt("ParamID", paramId), kResultOk);
+    EXPECT_EQ(records[0].message->getAttributes()->getInt("CC", cc), kResultOk);
+    EXPECT_EQ(paramId, 5);
+    EXPECT_EQ(cc, 10);
 
     auto data = instance->createMessage("BinaryMessage");
     const char payload[3] = {1, 2, 3};

@@ -122,7 +122,8 @@ TEST(Stress, UnusableSampleRatesAreRefusedAndChangeNothing)
     auto instance = e2e::makeInstance();
     ASSERT_EQ(instance->setupProcessing(48000.0, 256), kResultOk);
     for (double rate : {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
-                        std::numeric_limits<double>::infinity(), 1e300})
+                        std::numeric_limits<double>::infinity(), 1e300,
+                        1e-50 /* positive, but 0 as the engine's float */})
     {
         SCOPED_TRACE(rate);
         ProcessSetup setup{kRealtime, kSample32, 256, rate};

@@ -194,6 +194,8 @@ TEST_F(PresetFileTest, FilesThatAreNotOursChangeNothing)
     const Case cases[] = {
         {"other class", presetFileOf(state, FUID(1, 2, 3, 4))},
         {"short chunk", shortChunk},
+        {"chunk listed as 100 bytes",
+         presetFileOf(Bytes(state.begin(), state.begin() + 100), VeltraneControllerUID)},
         {"not a preset", Bytes(300, 0x5A)},
         {"empty", Bytes()},
     };

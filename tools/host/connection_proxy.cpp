@@ -74,7 +74,7 @@ tresult PLUGIN_API ConnectionProxy::notify(IMessage* message)
     if (!destination)
         return kResultFalse;
 
-    MessageRecord record{direction, {}, {}};
+    MessageRecord record{direction, {}, {}, message};
     if (const char* id = message->getMessageID())
         record.id = id;
     if (IAttributeList* attributes = message->getAttributes())

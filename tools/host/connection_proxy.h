@@ -3,9 +3,11 @@
 // The plug-in side connects to the proxy, and the proxy passes every message on
 // to the other side's IConnectionPoint. On the way it notes the message id and,
 // for the SDK's text messages, their "Text" attribute, into a log both proxies
-// of an instance share, so tests can see what the two halves told each other.
+// of an instance share, so tests can see what the two halves told each other;
+// the log keeps a reference to each message, whose attributes stay readable.
 #pragma once
 
+#include "pluginterfaces/base/smartpointer.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 
 #include <atomic>
@@ -27,6 +29,7 @@ struct MessageRecord
     Direction direction;
     std::string id;
     std::string text; // the "Text" attribute of a text message, else empty
+    Steinberg::IPtr<Steinberg::Vst::IMessage> message;
 };
 
 class MessageLog
