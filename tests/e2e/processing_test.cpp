@@ -394,10 +394,13 @@ TEST(SideChain, TheActiveAuxiliaryInputKeysTheEnvelope)
         kNoChannels,
         kNoBuffers
     };
-    auto renderWithKey = [&](bool active, float keyAmplitude, Key key = Key::kIntact)
+    auto renderWithKey = [&](bool active, float keyAmplitude, Key key = Key::kIntact,
+                             const char* processor = "Veltrane Side-chain")
     {
-        auto instance = e2e::makeInstance("Veltrane Side-chain");
-        EXPECT_EQ(instance->activateBus(kAudio, kInput, 1, active), kResultOk);
+        auto instance = e2e::makeInstance(processor);
+        const bool hasKeyBus = instance->busCount(kAudio, kInput) > 1;
+        if (hasKeyBus)
+            EXPECT_EQ(instance->activateBus(kAudio, kInput, 1, active), kResultOk);
         AudioBuffers in, out;
         e2e::startProcessing(*instance, 44100.0, 256, in, out);
         for (const auto& [id, value] : values)
@@ -406,7 +409,8 @@ TEST(SideChain, TheActiveAuxiliaryInputKeysTheEnvelope)
         for (int block = 0; block < 24; ++block)
         {
             fillSine(in, 0, 3000.0, 0.1f, block * 256, 256);
-            fillSine(in, 1, 50.0, keyAmplitude, block * 256, 256);
+            if (hasKeyBus)
+                fillSine(in, 1, 50.0, keyAmplitude, block * 256, 256);
             if (key == Key::kNoChannels)
                 in.bus(1).numChannels = 0;
             if (key == Key::kNoBuffers)
@@ -422,6 +426,8 @@ TEST(SideChain, TheActiveAuxiliaryInputKeysTheEnvelope)
     // While the host keeps the auxiliary input inactive, the key is not heard.
     const double unkeyed = renderWithKey(false, 1.0f);
     EXPECT_EQ(unkeyed, renderWithKey(false, 0.0f));
+    // ... and the side-chain processor sounds exactly like the plain one.
+    EXPECT_EQ(unkeyed, renderWithKey(false, 0.0f, Key::kIntact, "Veltrane"));
     // An active auxiliary bus that arrives without channels is no key either.
     EXPECT_EQ(renderWithKey(true, 1.0f, Key::kNoChannels), unkeyed);
     EXPECT_EQ(renderWithKey(true, 1.0f, Key::kNoBuffers), unkeyed);

@@ -263,6 +263,55 @@ TEST(Stress, InputsAreNeverWritten)
     }
 }
 
+TEST(Stress, InPlaceBuffersGiveTheSameOutput)
+{
+    // Hosts often hand the input's own memory as the output. Every layout and
+    // routing must sound as it does with separate output buffers.
+    struct Case
+    {
+        SpeakerArrangement input;
+        double routing;
+    };
+    const Case cases[] = {
+        {SpeakerArr::kMono, 0.0},   {SpeakerArr::kMono, 0.5},   {SpeakerArr::kMono, 1.0},
+        {SpeakerArr::kStereo, 0.0}, {SpeakerArr::kStereo, 0.5}, {SpeakerArr::kStereo, 1.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.input) + " at routing " + std::to_string(c.routing));
+        auto render = [&](bool inPlace)
+        {
+            auto instance = e2e::makeInstance();
+            EXPECT_EQ(instance->setBusArrangements({c.input}, {SpeakerArr::kStereo}), kResultOk);
+            AudioBuffers in, out;
+            e2e::startProcessing(*instance, 44100.0, 100, in, out);
+            for (const auto& [id, value] : kBusySetting)
+                instance->setParameter(id, value);
+            instance->setParameter(17, c.routing); // Routing
+            std::vector<float> result;
+            for (int block = 0; block < 20; ++block)
+            {
+                for (int32 ch = 0; ch < in.channelCount(0); ++ch)
+                    for (int32 i = 0; i < 100; ++i)
+                        in.channel(0, ch)[i] = inputSample(block * 100 + i, ch);
+                // The output's first channel, and its second for a stereo input, is
+                // the input channel itself.
+                float* outputs[2] = {in.channel(0, 0),
+                                     in.channelCount(0) > 1 ? in.channel(0, 1) : out.channel(0, 1)};
+                if (inPlace)
+                    out.bus(0).channelBuffers32 = outputs;
+                EXPECT_EQ(instance->process(in, out, 100), kResultOk);
+                for (int32 i = 0; i < 100; ++i)
+                    for (int32 ch = 0; ch < 2; ++ch)
+                        result.push_back(out.bus(0).channelBuffers32[ch][i]);
+                out.restore();
+            }
+            return result;
+        };
+        EXPECT_EQ(largestDifference(render(true), render(false)), 0.0);
+    }
+}
+
 TEST(Stress, OnlyTheLastOfManyPointsCounts)
 {
     auto instance = e2e::makeInstance();

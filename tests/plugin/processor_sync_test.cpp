@@ -134,3 +134,31 @@ TEST_F(SyncTest, NewProcessorCountsOneCyclePerQuarterNote)
     flush({{kLfoSyncId, 1.0}}, nullptr);
     EXPECT_EQ(processor->syncFactor, 8.0);
 }
+
+TEST_F(SyncTest, PhaseOffsetShapeFactorAndNoteValueCombine)
+{
+    // syncPhase = frac(offset + shape factor x position x cycles per quarter note),
+    // increment = shape factor x quarter notes per sample x cycles per quarter x 32.
+    struct Case
+    {
+        const char* label;
+        double rate, shape, phase, position, tempo;
+        double syncPhase, incrementInPeriods;
+    };
+    constexpr Case cases[] = {
+        // A step pattern (factor 1/16) a quarter cycle ahead, at 90 beats per minute.
+        {"pattern 1", 0.45, 0.7, 0.25, 6.0, 90.0, 0.25 + 6.0 / 16.0, 1.5 / 16.0 * 32.0},
+        // Half a cycle ahead of a position before the song's start.
+        {"offset before the start", 0.45, 0.0, 0.5, -0.75, 120.0, 0.75, 2.0 * 32.0},
+        // Two whole notes: an eighth of a cycle per quarter note.
+        {"two whole notes", 1.0, 0.0, 0.0, 3.0, 120.0, 3.0 / 8.0, 2.0 / 8.0 * 32.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const ProcessContext context = musicalTime(c.position, true, c.tempo);
+        flush({{kLfoRateId, c.rate}, {kLfoShapeId, c.shape}, {kLfoPhaseId, c.phase}}, &context);
+        EXPECT_EQ(processor->engine.syncPhase, c.syncPhase);
+        EXPECT_EQ(processor->engine.syncPhaseIncrement, c.incrementInPeriods * kSamplePeriod);
+    }
+}
