@@ -400,7 +400,9 @@ TEST(SideChain, TheActiveAuxiliaryInputKeysTheEnvelope)
         auto instance = e2e::makeInstance(processor);
         const bool hasKeyBus = instance->busCount(kAudio, kInput) > 1;
         if (hasKeyBus)
+        {
             EXPECT_EQ(instance->activateBus(kAudio, kInput, 1, active), kResultOk);
+        }
         AudioBuffers in, out;
         e2e::startProcessing(*instance, 44100.0, 256, in, out);
         for (const auto& [id, value] : values)
