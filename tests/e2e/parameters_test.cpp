@@ -147,6 +147,32 @@ TEST_F(ParameterTest, DisplayTexts)
     }
 }
 
+TEST_F(ParameterTest, EveryListEntryShowsItsNameAndReadsBack)
+{
+    const std::vector<std::string> types = {"2 pole LP", "3 pole LP", "4 pole LP",    "2 pole HP",
+                                            "4 pole HP", "4 pole BP", "2 pole notch", "LP20",
+                                            "HP20",      "914 BP",    "'pod LP",      "VCA",
+                                            "-bypassed-"};
+    const std::vector<std::string> shapes = {"sine",      "triangle",  "ramp up",   "ramp down",
+                                             "square",    "33% pulse", "25% pulse", "spike",
+                                             "pattern 1", "pattern 2", "pattern 3", "pattern 4"};
+    const std::vector<std::string> routings = {"Series", "Parallel", "Stereo"};
+    const std::pair<ParamID, const std::vector<std::string>*> lists[] = {
+        {2, &types}, {7, &types}, {12, &shapes}, {17, &routings}};
+    for (const auto& [id, names] : lists)
+    {
+        const double steps = double(names->size() - 1);
+        for (size_t i = 0; i < names->size(); ++i)
+        {
+            SCOPED_TRACE(std::to_string(id) + ": " + (*names)[i]);
+            EXPECT_EQ(text(id, i / steps), (*names)[i]);
+            ParamValue value = -1.0;
+            ASSERT_TRUE(instance->valueFromText(id, (*names)[i], value));
+            EXPECT_EQ(value, i / steps);
+        }
+    }
+}
+
 TEST_F(ParameterTest, LfoSyncSwitchesTheRateBetweenHertzAndNoteValues)
 {
     controller->setParamNormalized(13, 0.6);
@@ -154,6 +180,17 @@ TEST_F(ParameterTest, LfoSyncSwitchesTheRateBetweenHertzAndNoteValues)
     EXPECT_EQ(text(10, 1.0), "2/1  ");
     EXPECT_EQ(text(10, 0.0), "1/32 ");
     EXPECT_EQ(text(10, 0.5), "1/2 T");
+    // Each note value over its whole eighteenth of the range, the last at 1.0 only.
+    constexpr const char* labels[] = {"1/32 ", "1/16T", "1/16 ", "1/8 T", "1/16.", "1/8  ", "1/4 T",
+                                      "1/8. ", "1/4  ", "1/2 T", "1/4. ", "1/2  ", "1/1 T", "1/2. ",
+                                      "1/1  ", "2/1 T", "1/1. ", "2/1  ", "2/1  "};
+    for (int index = 0; index < 18; ++index)
+    {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(text(10, (index + 0.01) / 18.0), labels[index]);
+        EXPECT_EQ(text(10, (index + 0.99) / 18.0), labels[index]);
+    }
+    EXPECT_EQ(text(10, 1.0), labels[18]);
     EXPECT_EQ(controller->normalizedParamToPlain(10, 0.3), 0.3);
     EXPECT_EQ(controller->plainParamToNormalized(10, 0.3), 0.3);
 
