@@ -1,9 +1,10 @@
 #include "qmsp_envelope.h"
 
+#include "kernel_ids.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -204,16 +205,10 @@ TEST_F(Envelope, CurveModeRecomputesOnlyOnAChange)
 TEST_F(Envelope, UnknownIdsChangeNothingAndReadZero)
 {
     set_times(0.01f, 0.02f, 0.5f, 0.03f);
-    for (int id : {kQmspAttackId - 1, kQmspReleaseId + 1, kQmspCurveModeId + 1,
-                   kQmspCurveModeId - 1, kQmspFollowerAttackId, 0})
-    {
-        SCOPED_TRACE(id);
-        qmsp_adsr before;
-        std::memcpy(&before, &e, sizeof e);
-        qmsp_adsr_set(&e, id, 7.0f);
-        EXPECT_EQ(std::memcmp(&before, &e, sizeof e), 0);
-        EXPECT_EQ(qmsp_adsr_get(&e, id), 0.0f);
-    }
+    const auto ids = {kQmspAttackId - 1,    kQmspReleaseId + 1,    kQmspCurveModeId + 1,
+                      kQmspCurveModeId - 1, kQmspFollowerAttackId, 0};
+    expect_set_ignored(&e, ids, 7.0f, qmsp_adsr_set);
+    expect_get_zero(&e, ids, qmsp_adsr_get);
     EXPECT_EQ(qmsp_adsr_get(&e, kQmspCurveModeId), 0.0f);
     EXPECT_EQ(qmsp_adsr_get(&e, kQmspSustainId), 0.5f);
 }

@@ -1,9 +1,10 @@
 #include "qmsp_follower.h"
 
+#include "kernel_ids.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -127,15 +128,14 @@ TEST_F(Follower, ClearKeepsTheTarget)
 TEST_F(Follower, UnknownIdsChangeNothingAndReadZero)
 {
     qmsp_follower_tick(&f, 0.3f);
-    for (int id : {kQmspFollowerAttackId - 1, kQmspFollowerReleaseId + 1, kQmspFollowerTargetId + 1,
-                   kQmspFollowerTargetId - 1, kQmspSampleRateId, 0, kQmspAttackId})
-    {
-        SCOPED_TRACE(id);
-        qmsp_follower before;
-        std::memcpy(&before, &f, sizeof f);
-        qmsp_follower_set(&f, id, 123.0f);
-        EXPECT_EQ(std::memcmp(&before, &f, sizeof f), 0);
-        EXPECT_EQ(qmsp_follower_get(&f, id), 0.0f);
-    }
+    const auto ids = {kQmspFollowerAttackId - 1,
+                      kQmspFollowerReleaseId + 1,
+                      kQmspFollowerTargetId + 1,
+                      kQmspFollowerTargetId - 1,
+                      kQmspSampleRateId,
+                      0,
+                      kQmspAttackId};
+    expect_set_ignored(&f, ids, 123.0f, qmsp_follower_set);
+    expect_get_zero(&f, ids, qmsp_follower_get);
     EXPECT_EQ(qmsp_follower_get(&f, kQmspFollowerTargetId), 0.0f); // the target is not readable
 }

@@ -1,8 +1,8 @@
 #include "qmsp_ramp.h"
 
-#include <gtest/gtest.h>
+#include "kernel_ids.h"
 
-#include <cstring>
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -147,16 +147,8 @@ TEST_F(Ramp, GetAndSetOfEveryId)
     EXPECT_EQ(qmsp_ramp_get(&r, kQmspRampTimeId), 0.0f); // write only
     qmsp_ramp_tick(&r, 0.5f);
     // Read-only and unknown ids store nothing and restart nothing.
-    for (int id : {kQmspRampDoneId, 516, 517, 518, kQmspRampValueId - 1, kQmspRampJumpId + 1, 0})
-    {
-        SCOPED_TRACE(id);
-        qmsp_ramp before;
-        std::memcpy(&before, &r, sizeof r);
-        qmsp_ramp_set(&r, id, 9.0f);
-        EXPECT_EQ(std::memcmp(&before, &r, sizeof r), 0);
-        if (id != kQmspRampDoneId)
-        {
-            EXPECT_EQ(qmsp_ramp_get(&r, id), 0.0f);
-        }
-    }
+    expect_set_ignored(&r, {kQmspRampDoneId}, 9.0f, qmsp_ramp_set);
+    const auto unknown = {516, 517, 518, kQmspRampValueId - 1, kQmspRampJumpId + 1, 0};
+    expect_set_ignored(&r, unknown, 9.0f, qmsp_ramp_set);
+    expect_get_zero(&r, unknown, qmsp_ramp_get);
 }

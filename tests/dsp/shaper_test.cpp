@@ -1,9 +1,10 @@
 #include "qmsp_shaper.h"
 
+#include "kernel_ids.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 TEST(SaturationCurve, BendsTowardFullScale)
@@ -150,14 +151,8 @@ TEST(Bitcrusher, NonFiniteAndHugeValuesStayDefined)
     qmsp_bitcrusher_set(&b, kQmspFilterTypeId, -INFINITY);
     EXPECT_EQ(qmsp_bitcrusher_get(&b, kQmspFilterTypeId), 24.0f - 63.0f);
 
-    for (int id : {kQmspFilterTypeId - 1, kQmspHoldLengthId + 1, kQmspHoldRateId, 0})
-    {
-        SCOPED_TRACE(id);
-        qmsp_bitcrusher before;
-        std::memcpy(&before, &b, sizeof b);
-        qmsp_bitcrusher_set(&b, id, 5.0f);
-        EXPECT_EQ(std::memcmp(&before, &b, sizeof b), 0);
-        EXPECT_EQ(qmsp_bitcrusher_get(&b, id), 0.0f);
-    }
+    const auto ids = {kQmspFilterTypeId - 1, kQmspHoldLengthId + 1, kQmspHoldRateId, 0};
+    expect_set_ignored(&b, ids, 5.0f, qmsp_bitcrusher_set);
+    expect_get_zero(&b, ids, qmsp_bitcrusher_get);
     qmsp_bitcrusher_destroy(&b);
 }
