@@ -189,7 +189,8 @@ class CVeltraneEngine : public qmsp_block
     int32_t noteEventIndex = 0; // index of the pending note-on
     float noteFrequency[kNoteCount] = {};
 
-    // The last cutoff handed to each filter pair, after modulation and limits.
+    // The last cutoff handed to each filter pair, within its limits: the tick's
+    // modulated one, or the set point of a type change.
     float appliedCutoff[2] = {2000.0f, 2000.0f};
 
   private:
