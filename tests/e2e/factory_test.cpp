@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <set>
 
@@ -103,6 +104,37 @@ TEST(Factory, ClassIdsAreTheirFourWordsMostSignificantByteFirst)
         for (size_t i = 0; i < 16; ++i)
             expected[i] = static_cast<uint8_t>(words[c][i / 4] >> (24 - 8 * (i % 4)));
         EXPECT_EQ(classes[c].cid, expected);
+    }
+}
+
+TEST(Factory, EightBitAndPlainClassInfosMatchTheUnicodeOnes)
+{
+    // Hosts read whichever factory interface they know; all must tell one story.
+    auto module = e2e::bundle();
+    ASSERT_TRUE(module);
+    FUnknownPtr<IPluginFactory2> factory2(module->factory());
+    ASSERT_TRUE(factory2);
+    const auto& classes = module->classes();
+    ASSERT_EQ(factory2->countClasses(), static_cast<int32>(classes.size()));
+    for (int32 i = 0; i < factory2->countClasses(); ++i)
+    {
+        SCOPED_TRACE(classes[i].name);
+        PClassInfo2 info{};
+        ASSERT_EQ(factory2->getClassInfo2(i, &info), kResultOk);
+        EXPECT_EQ(std::memcmp(info.cid, classes[i].cid.data(), 16), 0);
+        EXPECT_EQ(info.cardinality, classes[i].cardinality);
+        EXPECT_EQ(std::string(info.category), classes[i].category);
+        EXPECT_EQ(std::string(info.name), classes[i].name);
+        EXPECT_EQ(info.classFlags, classes[i].classFlags);
+        EXPECT_EQ(std::string(info.subCategories), classes[i].subCategories);
+        EXPECT_EQ(std::string(info.vendor), classes[i].vendor);
+        EXPECT_EQ(std::string(info.version), classes[i].version);
+        EXPECT_EQ(std::string(info.sdkVersion), classes[i].sdkVersion);
+        PClassInfo plain{};
+        ASSERT_EQ(factory2->getClassInfo(i, &plain), kResultOk);
+        EXPECT_EQ(std::memcmp(plain.cid, classes[i].cid.data(), 16), 0);
+        EXPECT_EQ(std::string(plain.name), classes[i].name);
+        EXPECT_EQ(std::string(plain.category), classes[i].category);
     }
 }
 
