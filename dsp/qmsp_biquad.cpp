@@ -1,4 +1,5 @@
 #include "qmsp_biquad.h"
+#include "qmsp_truncate.h"
 
 #include <cmath>
 
@@ -148,7 +149,7 @@ void qmsp_biquad_set(qmsp_biquad* b, int id, float value)
     case kQmspFilterTypeId:
         if (value == float(b->type))
             return;
-        b->type = int32_t(value);
+        b->type = qmsp_truncate<int32_t>(value);
         break;
     case kQmspGainDbId:
         if (value == b->gain)

@@ -248,6 +248,16 @@ TEST_F(Pod, BiquadSettersStoreAndRecomputeAsTheyShould)
     qmsp_biquad_set(&bq, kQmspFrequencyId, 3000.0f);
     EXPECT_EQ(bq.b0, b0);
     EXPECT_EQ(bq.type, 9);
+    // Types that fit no integer (undefined for a plain conversion) saturate, and a NaN
+    // counts as 0: the coefficients stay finite either way.
+    for (float wild : {std::nanf(""), 1e30f, -INFINITY})
+    {
+        qmsp_biquad_set(&bq, kQmspFilterTypeId, wild);
+        qmsp_biquad_set(&bq, kQmspFrequencyId, 2500.0f);
+        qmsp_biquad_set(&bq, kQmspFrequencyId, 3000.0f);
+        EXPECT_TRUE(std::isfinite(bq.b0));
+    }
+    qmsp_biquad_set(&bq, kQmspFilterTypeId, 9.0f);
 
     // An unknown id stores nothing but retunes to the current shared period.
     qmsp_biquad_set(&bq, kQmspFilterTypeId, 0.0f);
