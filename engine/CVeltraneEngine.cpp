@@ -384,8 +384,9 @@ void CVeltraneEngine::handle_note_events(IEventList* events, int32_t sampleIndex
     if (noteEventIndex < noteEventCount)
     {
         // Due at the sample whose index is its offset, or at the next one if that passed.
-        const int32_t countdown = event.sampleOffset - (sampleIndex + 1);
-        noteCountdown = countdown < 0 ? 0 : countdown;
+        // Wide arithmetic: a host's offset may lie anywhere in the int32 range.
+        const int64_t countdown = int64_t(event.sampleOffset) - (int64_t(sampleIndex) + 1);
+        noteCountdown = countdown < 0 ? 0 : int32_t(countdown);
     }
 }
 

@@ -392,6 +392,7 @@ TEST_F(EngineTest, NoteOnsRetuneAtTheirSampleOffsets)
         {"ignored pitch does not delay the next", {{3, 130}, {3, 72}}, {}, 4, 72},
         {"unreadable event skipped", {{2, 60}, {4, 72}}, {0}, 5, 72},
         {"past the block: dropped", {{40, 60}}, {}, 32, -1},
+        {"an offset long passed comes due at once", {{2, 60}, {INT32_MIN, 72}}, {}, 4, 72},
     };
     for (const auto& c : kCases)
     {
