@@ -23,9 +23,13 @@ constexpr float kMeterScale = 0.03125f; // one over the samples of a control per
 
 // A NaN or infinity entering the engine counts as silence: held in a follower or a
 // filter history it would otherwise silence the engine for the rest of the session.
+// So does a finite sample beyond 1e30 (some 600 dB above full scale, never audio):
+// a control period's sum or a resonant filter's gain would overflow it to infinity.
+constexpr float kLargestAudible = 1e30f;
+
 inline float audible(float x)
 {
-    return std::isfinite(x) ? x : 0.0f;
+    return std::fabs(x) <= kLargestAudible ? x : 0.0f; // false for a NaN as well
 }
 
 // The inverse-atan-like curve of the saturators, evaluated inline: drive s, makeup g.

@@ -43,13 +43,14 @@ Signals test_signal(int32_t n, bool withKey)
 }
 
 // Non-finite samples at single positions and in a burst longer than a control period.
-void spoil(std::vector<float>& v, float zeroOrBad[3])
+void spoil(std::vector<float>& v, float zeroOrBad[4])
 {
     v[100] = zeroOrBad[0];
     v[101] = zeroOrBad[1];
     v[102] = zeroOrBad[2];
+    v[103] = zeroOrBad[3];
     for (int i = 1000; i < 1100; ++i)
-        v[i] = zeroOrBad[i % 3];
+        v[i] = zeroOrBad[i % 4];
 }
 
 bool all_finite(const std::vector<float>& v)
@@ -79,13 +80,16 @@ class NonFiniteInput : public EngineFaults,
 };
 } // namespace
 
-// A NaN or infinity reaches the engine as a 0: the output is exactly that of the
-// same signal with zeros in those places, in every type, layout and routing.
+// A NaN, an infinity or an absurdly large sample reaches the engine as a 0: the output
+// is exactly that of the same signal with zeros in those places, in every type, layout
+// and routing.
 TEST_P(NonFiniteInput, CountsAsSilence)
 {
     const auto [type, layout, routing] = GetParam();
-    float bad[3] = {kNaN, kInf, -kInf};
-    float zero[3] = {0.0f, 0.0f, 0.0f};
+    // Beside NaN and the infinities, a finite sample so large that a sum of a control
+    // period's samples or a filter's gain would overflow.
+    float bad[4] = {kNaN, kInf, -kInf, 3e38f};
+    float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     const bool sideChain = routing == E::kSeries && layout == Layout::kStereoToStereo;
 
     Signals spoiled = test_signal(4096, sideChain), clean = spoiled;
