@@ -14,9 +14,9 @@
 // choosing a type moves two pointers and never builds or resets a filter. Nothing
 // allocates or locks after construction.
 //
-// Safety: a NaN or infinite input or key sample counts as 0 where it enters, and
-// every cutoff handed to a filter lies in 20 Hz .. min(20 kHz, 0.49 x the filters'
-// rate) (the VCA, a gain, keeps 20 kHz at any rate).
+// Safety: a NaN, infinite or absurdly large (beyond 1e30) input or key sample counts as 0
+// where it enters, and every cutoff handed to a filter lies in 20 Hz .. min(20 kHz, 0.49 x
+// the filters' rate) (the VCA, a gain, keeps 20 kHz at any rate).
 //
 // Units: frequencies in Hz, resonances normalised 0..1, LFO and envelope depths in
 // octaves, times in seconds, phases in cycles. set_parameter_normalized maps the
