@@ -293,6 +293,38 @@ TEST(Meters, LevelsArriveAsOutputPointsAtTheBlockEnd)
     }
 }
 
+TEST(Meters, EachMeterShowsTheMeanAbsoluteLevelOfItsChannel)
+{
+    // Both filters bypassed, no saturation to speak of: the output is the input.
+    // A sine of 16 samples per cycle puts two whole cycles in every 32-sample
+    // control period, whose mean absolute value is A cot(pi/16) / 8 (the sampled
+    // counterpart of 2A/pi).
+    auto instance = e2e::makeInstance();
+    ASSERT_TRUE(instance);
+    AudioBuffers in, out;
+    e2e::startProcessing(*instance, 44100.0, 256, in, out);
+    for (const auto& [id, value] :
+         std::vector<std::pair<ParamID, double>>{{2, 1.0}, {7, 1.0}, {16, 0.0}, {17, 0.0}})
+        instance->setParameter(id, value);
+    const float amplitude[2] = {0.5f, 0.25f};
+    for (int block = 0; block < 40; ++block)
+    {
+        for (int32 ch = 0; ch < 2; ++ch)
+            for (int32 i = 0; i < 256; ++i)
+                in.channel(0, ch)[i] =
+                    amplitude[ch] *
+                    static_cast<float>(std::sin(2.0 * kPi * (block * 256 + i) / 16.0));
+        ASSERT_EQ(instance->process(in, out, 256), kResultOk);
+    }
+    const double mean = 1.0 / std::tan(kPi / 16.0) / 8.0;
+    const double expected[4] = {0.5 * mean, 0.25 * mean, 0.5 * mean, 0.25 * mean};
+    for (int32 i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(19 + i);
+        EXPECT_NEAR(instance->parameterValue(19 + i), expected[i], 1e-3 * expected[i]);
+    }
+}
+
 TEST(Silence, AllChannelsSilentPassesSilenceWithoutMeters)
 {
     auto instance = e2e::makeInstance();
@@ -309,6 +341,39 @@ TEST(Silence, AllChannelsSilentPassesSilenceWithoutMeters)
     for (int32 ch = 0; ch < 2; ++ch)
         for (int32 i = 0; i < 128; ++i)
             ASSERT_EQ(out.channel(0, ch)[i], 0.0f);
+}
+
+TEST(Silence, ASilentBlockLeavesTheEngineStandingStill)
+{
+    // A free-running LFO and the envelope move filter 1: had the engine run on the
+    // silent block, its LFO, followers and control counter would have moved on.
+    const std::vector<std::pair<ParamID, double>> values = {
+        {1, 0.5}, {3, 0.9}, {4, 0.8}, {7, 1.0}, {10, 0.3}, {13, 0.0}, {15, 0.3}};
+    auto renderWithSilence = [&](bool silentBlock)
+    {
+        auto instance = e2e::makeInstance();
+        AudioBuffers in, out;
+        e2e::startProcessing(*instance, 44100.0, 100, in, out);
+        for (const auto& [id, value] : values)
+            instance->setParameter(id, value);
+        std::vector<float> afterwards;
+        for (int block = 0; block < 12; ++block)
+        {
+            if (silentBlock && block == 3)
+            {
+                in.clear();
+                in.bus(0).silenceFlags = 0x3;
+                EXPECT_EQ(instance->process(in, out, 100), kResultOk);
+                in.bus(0).silenceFlags = 0;
+            }
+            fillSine(in, 0, 440.0, 0.4f, block * 100, 100);
+            EXPECT_EQ(instance->process(in, out, 100), kResultOk);
+            if (block >= 3)
+                afterwards.insert(afterwards.end(), out.channel(0, 0), out.channel(0, 0) + 100);
+        }
+        return afterwards;
+    };
+    EXPECT_EQ(renderWithSilence(true), renderWithSilence(false));
 }
 
 TEST(Silence, SomeChannelsSilentIsStillAudio)
