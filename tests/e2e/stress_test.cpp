@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -363,6 +364,36 @@ TEST(Stress, ActivationCyclesAndStateRoundTripsMidStream)
     }
 }
 
+TEST(Stress, ActivationResetsNothing)
+{
+    // Deactivating and activating between blocks leaves the filters, followers and
+    // LFO where they were: the stream sounds as if nothing had happened.
+    auto render = [](bool cycle)
+    {
+        auto instance = e2e::makeInstance();
+        AudioBuffers in, out;
+        e2e::startProcessing(*instance, 44100.0, 128, in, out);
+        for (const auto& [id, value] : kBusySetting)
+            instance->setParameter(id, value);
+        std::vector<float> result;
+        for (int block = 0; block < 16; ++block)
+        {
+            if (cycle && block % 4 == 2)
+            {
+                EXPECT_EQ(instance->stopProcessing(), kResultOk);
+                EXPECT_EQ(instance->startProcessing(), kResultOk);
+            }
+            for (int32 ch = 0; ch < 2; ++ch)
+                for (int32 i = 0; i < 128; ++i)
+                    in.channel(0, ch)[i] = inputSample(block * 128 + i, ch);
+            EXPECT_EQ(instance->process(in, out, 128), kResultOk);
+            result.insert(result.end(), out.channel(0, 0), out.channel(0, 0) + 128);
+        }
+        return result;
+    };
+    EXPECT_EQ(largestDifference(render(true), render(false)), 0.0);
+}
+
 TEST(Stress, StateCallsFromTheMainThreadWhileAudioRuns)
 {
     auto instance = e2e::makeInstance();
@@ -403,6 +434,63 @@ TEST(Stress, StateCallsFromTheMainThreadWhileAudioRuns)
     done = true;
     audio.join();
     EXPECT_EQ(torn, 0);
+}
+
+TEST(Stress, RestoresWhileTheAudioThreadAutomates)
+{
+    // The audio thread changes the record slot without a parameter (id 18) in
+    // every block while the main thread restores and saves. Each saved state is
+    // one restore whole, with id 18 either as restored or as the audio thread set
+    // it after that restore; and the audio thread's changes keep counting.
+    auto instance = e2e::makeInstance();
+    ASSERT_TRUE(instance);
+    instance->setForwardOutputParameters(false);
+    ASSERT_EQ(instance->setupProcessing(44100.0, 64), kResultOk);
+    ASSERT_EQ(instance->startProcessing(), kResultOk);
+    auto automated = [](int64 block) { return (double(block % 1000) + 0.5) / 1000.0; };
+
+    const Bytes states[2] = {e2e::recordBytes(std::vector<double>(19, 0.25), 1),
+                             e2e::recordBytes(std::vector<double>(19, 0.75), 2)};
+    std::atomic<bool> done{false};
+    std::atomic<int64> blocks{0};
+    std::thread audio(
+        [&]
+        {
+            AudioBuffers in, out;
+            instance->prepareBuffers(in, out);
+            for (int64 n = 0; !done.load(); ++n)
+            {
+                instance->inputParameterChanges().addChange(18, automated(n));
+                instance->process(in, out, 64);
+                blocks = n + 1;
+            }
+        });
+    int wrong = 0;
+    const size_t slot18 = e2e::recordOffset(18);
+    for (int round = 0; round < 300 || blocks.load() < 300; ++round)
+    {
+        const Bytes& sent = states[round % 2];
+        ASSERT_EQ(instance->component()->setState(offlinehost::makeReadStream(sent)), kResultOk);
+        Bytes reported;
+        ASSERT_TRUE(instance->getProcessorState(reported));
+        const double value18 = e2e::doubleAt(reported, slot18);
+        const bool whole = reported.size() == sent.size() &&
+                           std::equal(sent.begin(), sent.begin() + long(slot18), reported.begin());
+        const bool valid18 =
+            value18 == e2e::doubleAt(sent, slot18) || std::fmod(value18 * 1000.0, 1.0) == 0.5;
+        if (!whole || !valid18)
+            ++wrong;
+    }
+    // After the last restore, blocks the audio thread processes still count.
+    const int64 seen = blocks.load();
+    while (blocks.load() < seen + 3)
+        std::this_thread::yield();
+    Bytes last;
+    ASSERT_TRUE(instance->getProcessorState(last));
+    done = true;
+    audio.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(std::fmod(e2e::doubleAt(last, slot18) * 1000.0, 1.0), 0.5);
 }
 
 TEST(Stress, TwoInstancesOnTwoThreadsMatchOneAtATime)
