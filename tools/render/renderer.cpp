@@ -129,7 +129,7 @@ bool chooseBuses(PluginInstance& instance, int inChannels, int outChannels, std:
 }
 
 // The input file or the generated signal; 0, or the exit status of the failure
-// (a malformed signal specification is a usage error, a bad file a failure).
+// (a malformed signal description is a usage error, a bad file a failure).
 int loadInput(const RenderOptions& options, Audio& audio, std::string& error)
 {
     if (!options.input.empty())

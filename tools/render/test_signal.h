@@ -1,6 +1,6 @@
 // Test signals the renderer can make itself, so a demo needs no audio file.
 //
-// A specification reads WAVE:FREQUENCY:DURATION, e.g. "saw:110:2s":
+// A signal description reads WAVE:FREQUENCY:DURATION, e.g. "saw:110:2s":
 //   WAVE       sine, saw, square or noise (noise ignores the frequency)
 //   FREQUENCY  in hertz, above 0 and below half the sample rate
 //   DURATION   seconds ("2s", "0.5") or milliseconds ("250ms")
@@ -30,7 +30,7 @@ struct TestSignalSpec
     double seconds = 0.0;
 };
 
-/** Parses a specification; false with a reason when it is malformed. */
+/** Parses a signal description; false with a reason when it is malformed. */
 bool parseTestSignal(const std::string& text, TestSignalSpec& spec, std::string& error);
 
 /** The signal as planar channels at sampleRate. */
