@@ -1,6 +1,7 @@
 #include "qmsp_butterworth.h"
 
 #include "measured_response.h"
+#include "process_rate_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,8 @@
 namespace
 {
 
-class ButterworthKernel : public ::testing::Test
+class ButterworthKernel : public AtDefaultSampleRate
 {
-  protected:
-    void SetUp() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
-    void TearDown() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
 };
 
 struct ResponseCase

@@ -1,6 +1,7 @@
 #include "qmsp_filter_ms20.h"
 
 #include "filter_measure.h"
+#include "process_rate_fixture.h"
 #include "qmsp_kernel.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,8 @@ namespace
 
 // The MS-20 filters tune from the process-wide period: every test starts and
 // ends at 44100 Hz.
-class Ms20 : public ::testing::Test
+class Ms20 : public AtDefaultSampleRate
 {
-  protected:
-    void SetUp() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
-    void TearDown() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
 };
 
 // A bilinear one-pole low-pass prewarped to fc, in double:

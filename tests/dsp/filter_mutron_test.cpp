@@ -1,6 +1,7 @@
 #include "qmsp_filter_mutron.h"
 
 #include "measured_response.h"
+#include "process_rate_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,14 @@ namespace
 constexpr double kPi = measured::kPi;
 
 // The phaser follows the process-wide rate for its mix; every test starts at 44.1 kHz.
-class Phaser : public ::testing::Test
+class Phaser : public AtDefaultSampleRate
 {
   protected:
     void SetUp() override
     {
-        qmsp_set_global(kQmspSampleRateId, 44100.0f);
+        AtDefaultSampleRate::SetUp();
         phaser = std::make_unique<qmsp_filter_mutron_phasor>();
     }
-    void TearDown() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
 
     // Lets the mix settle at its target on silence.
     void settle_mix()

@@ -1,5 +1,7 @@
 #include "qmsp_filter_rbj.h"
 
+#include "filter_measure.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,7 @@
 namespace
 {
 
-constexpr double kPi = 3.141592653589793;
+using filter_measure::kPi;
 
 // A biquad evaluated in double precision on the unit circle.
 struct Biquad
@@ -69,24 +71,9 @@ Biquad cookbook_shelf(bool low, double f0, double db, double slope, double fs)
             ((A + 1) + s * (A - 1) * c - r) / a0};
 }
 
-// Steady-state amplitude of the filter's response to a unit sine at f: after the
-// transient has died away, a least-squares fit of a sin + b cos to the output.
 double measured_gain(qmsp_filter& filter, double f, double fs, int settle)
 {
-    const double w = 2.0 * kPi * f / fs;
-    const int measure = int(20.0 * fs / f) + 2000;
-    double ss = 0, cc = 0, sc = 0, ys = 0, yc = 0;
-    for (int n = 0; n < settle + measure; ++n)
-    {
-        const double s = std::sin(w * n), c = std::cos(w * n);
-        const double y = filter.process(float(s));
-        if (n < settle)
-            continue;
-        ss += s * s, cc += c * c, sc += s * c, ys += y * s, yc += y * c;
-    }
-    const double det = ss * cc - sc * sc;
-    const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
-    return std::hypot(a, b);
+    return filter_measure::sine_gain([&](float x) { return filter.process(x); }, f, fs, settle);
 }
 
 // Samples until a resonance at f0 with this Q has decayed far below the measurement's
@@ -375,24 +362,14 @@ TEST(Rbj, SampleRateChangeClearsTheHistory)
 namespace
 {
 
-bool subnormal(float v)
-{
-    return std::fpclassify(v) == FP_SUBNORMAL;
-}
-
-// Drives a filter with a loud burst, then with a long silence, and reports
-// whether any state register ever held a subnormal value during the silence.
+// Whether any state register of f ever holds a subnormal value in the silence after a
+// loud burst fed through step.
 template <typename Step> bool leaves_subnormal_state(qmsp_filter_rbj& f, Step step)
 {
-    for (int n = 0; n < 2000; ++n)
-        step(std::sin(0.05f * n) + 0.3f * std::sin(0.9f * n));
-    for (int n = 0; n < 200000; ++n)
-    {
-        step(0.0f);
-        if (subnormal(f.x1) || subnormal(f.x2) || subnormal(f.y1) || subnormal(f.y2))
-            return true;
-    }
-    return false;
+    using filter_measure::subnormal;
+    return filter_measure::leaves_subnormal_state(
+        step,
+        [&] { return subnormal(f.x1) || subnormal(f.x2) || subnormal(f.y1) || subnormal(f.y2); });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "filter_measure.h"
 #include "ladder_reference.h"
+#include "process_rate_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,8 @@ namespace
 {
 
 // The kernels tune from the process-wide period: every test starts and ends at 44100 Hz.
-class Pod : public ::testing::Test
+class Pod : public AtDefaultSampleRate
 {
-  protected:
-    void SetUp() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
-    void TearDown() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
 };
 
 qmsp_ladder make_ladder(float cutoff, float resonance)

@@ -1,5 +1,7 @@
 #include "qmsp_kernel.h"
 
+#include "process_rate_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,11 +12,8 @@ namespace
 {
 
 // The record is process-wide: every test starts from the 44100 Hz state.
-class SampleRateRecord : public ::testing::Test
+class SampleRateRecord : public AtDefaultSampleRate
 {
-  protected:
-    void SetUp() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
-    void TearDown() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
 };
 
 } // namespace

@@ -1,17 +1,15 @@
 #include "qmsp_resonator.h"
 
 #include "measured_response.h"
+#include "process_rate_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-class Resonator : public ::testing::Test
+class Resonator : public AtDefaultSampleRate
 {
-  protected:
-    void SetUp() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
-    void TearDown() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
 };
 
 struct PeakCase

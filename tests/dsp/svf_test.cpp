@@ -1,6 +1,7 @@
 #include "qmsp_svf.h"
 
 #include "measured_response.h"
+#include "process_rate_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,8 @@
 namespace
 {
 
-class Svf : public ::testing::Test
+class Svf : public AtDefaultSampleRate
 {
-  protected:
-    void SetUp() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
-    void TearDown() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
 };
 
 // Chamberlin tuning f = 2 sin(pi Fc / Fs) solved for Fc at the given rate.
