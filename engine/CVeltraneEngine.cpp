@@ -366,7 +366,10 @@ void CVeltraneEngine::handle_note_events(IEventList* events, int32_t sampleIndex
         return;
     if (noteCountdown != 0)
     {
-        --noteCountdown;
+        // A negative countdown (a note-on offset before the block) never comes due, and
+        // counting it down further could only overflow.
+        if (noteCountdown > 0)
+            --noteCountdown;
         return;
     }
 

@@ -393,6 +393,7 @@ TEST_F(EngineTest, NoteOnsRetuneAtTheirSampleOffsets)
         {"unreadable event skipped", {{2, 60}, {4, 72}}, {0}, 5, 72},
         {"past the block: dropped", {{40, 60}}, {}, 32, -1},
         {"an offset long passed comes due at once", {{2, 60}, {INT32_MIN, 72}}, {}, 4, 72},
+        {"a first offset before the block never comes due", {{INT32_MIN, 60}}, {}, 64, -1},
     };
     for (const auto& c : kCases)
     {
