@@ -421,6 +421,22 @@ TEST_F(VeltraneVst2Test, SuspendAndResumeMapToDeactivationAndActivation)
             ASSERT_EQ(v, 0.0f);
 }
 
+TEST_F(VeltraneVst2Test, MissingOutputBuffersGiveSilenceWithoutTouchingThem)
+{
+    // Host blocks longer than the set-up: the later parts would offset the missing buffer.
+    plugin->setBlockSize(64);
+    plugin->resume();
+    Signal input = testInput(2, 150, 44100.0);
+    float* inputs[2] = {input[0].data(), input[1].data()};
+    std::vector<float> left(150, 1.0f);
+    float* leftOnly[2] = {left.data(), nullptr};
+
+    plugin->process(inputs, nullptr, 150);
+    plugin->process(inputs, leftOnly, 150);
+    for (size_t n = 0; n < left.size(); ++n)
+        ASSERT_EQ(left[n], 0.0f) << "sample " << n;
+}
+
 TEST_F(VeltraneVst2Test, ChunkRoundTripRestoresSoundAndParameters)
 {
     Scenario s = scenario("settings to keep", 44100.0, 256, 2, 2,

@@ -963,8 +963,10 @@ void WrappedEffect::processReplacing(float** inputs, float** outputs, VstInt32 f
         const int32 length = std::min(maxBlockSize_, frames - start);
         for (int32 c = 0; c < numInputs_; ++c)
             inputPointers_[c] = (inputs && inputs[c]) ? inputs[c] + start : silentInput_.data();
+        // A missing output buffer reaches the processor as a null channel, which it
+        // answers with silence on the others; it is never offset or written to.
         for (int32 c = 0; c < numOutputs_; ++c)
-            outputPointers_[c] = outputs[c] + start;
+            outputPointers_[c] = (outputs && outputs[c]) ? outputs[c] + start : nullptr;
         inputBus_.silenceFlags = 0;
         outputBus_.silenceFlags = 0;
         events_.selectWindow(start, length);
