@@ -15,9 +15,7 @@ class CVeltrane_filter_4PBPF : public qmsp_filter_rbj_band_pass_gain_comp
 
     float process(float x) override
     {
-        const float y = qmsp_filter_rbj::process(x);
-        const float g1 = (resonance - 0.8f) * 0.2f + 1.2f;
         const float g2 = (resonance - 1.0f) * 0.285f + 1.0f;
-        return g2 * (g1 * y);
+        return g2 * qmsp_filter_rbj_band_pass_gain_comp::process(x);
     }
 };

@@ -16,9 +16,7 @@ class CVeltrane_filter_914 : public qmsp_filter_moog_bandpass_gain_comp
 
     float process(float x) override
     {
-        const float y = qmsp_filter_moog_bandpass::process(x);
-        const float g1 = 1.4f * resonance + 2.24f;
         const float g2 = (resonance - 0.05f) * 2.8f + 1.78f;
-        return g2 * (g1 * y);
+        return g2 * qmsp_filter_moog_bandpass_gain_comp::process(x);
     }
 };
