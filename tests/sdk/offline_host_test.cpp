@@ -2,6 +2,7 @@
 // loading and its failures, the factory, creation and connection, processing
 // with parameter changes, events, meters and side-chain, state and presets.
 #include "offline_host.h"
+#include "render_support.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstpluginterfacesupport.h"
@@ -20,6 +21,7 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace offlinehost;
+using rendertest::TempFolder;
 
 namespace
 {
@@ -35,20 +37,6 @@ const ClassId kProcessorCid = {0x1F, 0x2E, 0x3D, 0x4C, 0x5B, 0x6A, 0x79, 0x88,
                                0x97, 0xA6, 0xB5, 0xC4, 0xD3, 0xE2, 0xF1, 0x01};
 const ClassId kControllerCid = {0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F, 0x60, 0x71,
                                 0x82, 0x93, 0xA4, 0xB5, 0xC6, 0xD7, 0xE8, 0xF9};
-
-// A folder of its own for each test, removed afterwards.
-class TempFolder
-{
-  public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/offline_host_test.XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string file(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
 
 uint64_t readLittleEndian(const Bytes& bytes, size_t offset, size_t size)
 {

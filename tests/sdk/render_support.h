@@ -1,5 +1,5 @@
-// Helpers of the renderer tests: running a command, temporary folders, and a
-// RIFF reader of our own for the float WAV files the renderer writes.
+// Helpers of the renderer and offline host tests: running a command, temporary
+// folders, and a RIFF reader of our own for the float WAV files the renderer writes.
 #pragma once
 
 #include <cstdint>

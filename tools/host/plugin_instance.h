@@ -124,7 +124,6 @@ class PluginInstance
 
     /** The context blocks carry when enabled (off until a tempo or position is set). */
     Steinberg::Vst::ProcessContext& processContext() { return context; }
-    void setProcessContextEnabled(bool enabled) { contextEnabled = enabled; }
     /** Tempo in beats per minute (marks the tempo valid and enables the context). */
     void setTempo(double bpm);
     /** Position in quarter notes (marks musical time valid, playing, and enables the context). */
