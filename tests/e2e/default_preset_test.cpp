@@ -36,7 +36,8 @@ class DefaultPresetTest : public ::testing::Test
 
     static void writeDefault(const Bytes& file)
     {
-        ASSERT_TRUE(e2e::writeFile(folder + "/Default.qmpf", file));
+        std::string error;
+        ASSERT_TRUE(offlinehost::writeFile(folder + "/Default.qmpf", file, error)) << error;
     }
 
     static Bytes newProcessorState()

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 namespace e2e
 {
@@ -108,14 +107,6 @@ Bytes recordBytes(const std::vector<double>& values, int32_t header)
 Bytes presetFileBytes(const Bytes& controllerState, const offlinehost::ClassId& classId)
 {
     return layout::presetFile(controllerState, offlinehost::classIdToString(classId));
-}
-
-bool writeFile(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
 }
 
 } // namespace e2e

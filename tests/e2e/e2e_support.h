@@ -54,6 +54,4 @@ size_t recordOffset(uint32_t id);
 // A VST 3 preset container with one 'Cont' chunk, built from its layout.
 Bytes presetFileBytes(const Bytes& controllerState, const offlinehost::ClassId& classId);
 
-bool writeFile(const std::string& path, const Bytes& bytes);
-
 } // namespace e2e
