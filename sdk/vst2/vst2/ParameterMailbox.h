@@ -52,7 +52,9 @@ public:
                 deliver(i, values_[i].load(std::memory_order_relaxed));
     }
 
-    /** Drops everything pending (after a state load has overtaken it). */
+    /** Drops everything pending (after a state load has overtaken it). May run on another
+        thread while the reader collects: every mark is taken by one atomic exchange, so
+        each pending value is either delivered by the reader or dropped here, once. */
     void discard()
     {
         collect([](size_t, float) {});
