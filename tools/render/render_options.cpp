@@ -1,5 +1,7 @@
 #include "render_options.h"
 
+#include "number_text.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -16,15 +18,6 @@ bool parseInt(const std::string& text, long long low, long long high, long long&
     char* end = nullptr;
     value = std::strtoll(text.c_str(), &end, 10);
     return end && *end == 0 && value >= low && value <= high;
-}
-
-bool parseDouble(const std::string& text, double& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end && *end == 0 && std::isfinite(value);
 }
 
 bool parseNote(const std::string& text, NoteOn& note)

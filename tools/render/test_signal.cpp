@@ -1,5 +1,7 @@
 #include "test_signal.h"
 
+#include "number_text.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,15 +14,6 @@ namespace
 
 constexpr double kAmplitude = 0.5;
 constexpr double kMaxSeconds = 3600.0;
-
-bool parseNumber(const std::string& text, double& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end && *end == 0 && std::isfinite(value);
-}
 
 } // namespace
 
@@ -53,7 +46,7 @@ bool parseTestSignal(const std::string& text, TestSignalSpec& spec, std::string&
 
     spec.frequency = 0.0;
     if (spec.wave != TestSignalSpec::kNoise || !frequency.empty())
-        if (!parseNumber(frequency, spec.frequency) || spec.frequency <= 0.0)
+        if (!parseDouble(frequency, spec.frequency) || spec.frequency <= 0.0)
         {
             error = "the frequency must be a number of hertz above 0: '" + frequency + "'";
             return false;
@@ -64,7 +57,7 @@ bool parseTestSignal(const std::string& text, TestSignalSpec& spec, std::string&
         duration.resize(duration.size() - 2), scale = 0.001;
     else if (duration.size() > 1 && duration.back() == 's')
         duration.pop_back();
-    if (!parseNumber(duration, spec.seconds) || spec.seconds <= 0.0 ||
+    if (!parseDouble(duration, spec.seconds) || spec.seconds <= 0.0 ||
         spec.seconds * scale > kMaxSeconds)
     {
         error = "the duration must be a positive time of at most an hour, e.g. 2s or 250ms";
