@@ -16,8 +16,7 @@ tresult PLUGIN_API ComponentHandler::performEdit(ParamID id, ParamValue value)
 {
     record({EditCall::kPerformEdit, id, value, 0});
     std::lock_guard<std::mutex> lock(mutex);
-    if (forwardToProcessor)
-        pending.push_back({id, value});
+    pending.push_back({id, value});
     return kResultOk;
 }
 
@@ -65,14 +64,6 @@ std::vector<PendingEdit> ComponentHandler::takePendingEdits()
     std::vector<PendingEdit> taken;
     taken.swap(pending);
     return taken;
-}
-
-void ComponentHandler::setForwardToProcessor(bool forward)
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    forwardToProcessor = forward;
-    if (!forward)
-        pending.clear();
 }
 
 } // namespace offlinehost

@@ -62,8 +62,6 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler
     void clearCalls();
     /** Takes the performEdit values not yet handed to the processor. */
     std::vector<PendingEdit> takePendingEdits();
-    /** Whether performEdit values are kept for the processor (default on). */
-    void setForwardToProcessor(bool forward);
 
   private:
     void record(const EditCall& call);
@@ -71,7 +69,6 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler
     mutable std::mutex mutex;
     std::vector<EditCall> log;
     std::vector<PendingEdit> pending;
-    bool forwardToProcessor = true;
     std::atomic<Steinberg::uint32> refCount{1};
 };
 

@@ -20,20 +20,6 @@ void EventList::addNoteOn(int32 sampleOffset, int16 pitch, float velocity, int16
     addEvent(e);
 }
 
-void EventList::addNoteOff(int32 sampleOffset, int16 pitch, float velocity, int16 channel)
-{
-    Event e{};
-    e.busIndex = 0;
-    e.sampleOffset = sampleOffset;
-    e.flags = Event::kIsLive;
-    e.type = Event::kNoteOffEvent;
-    e.noteOff.channel = channel;
-    e.noteOff.pitch = pitch;
-    e.noteOff.velocity = velocity;
-    e.noteOff.noteId = -1;
-    addEvent(e);
-}
-
 int32 PLUGIN_API EventList::getEventCount()
 {
     return static_cast<int32>(events.size());

@@ -21,8 +21,6 @@ class EventList : public Steinberg::Vst::IEventList
     /** Host-side shorthand: a note-on at sampleOffset (channel 0, no note id). */
     void addNoteOn(Steinberg::int32 sampleOffset, Steinberg::int16 pitch, float velocity = 1.f,
                    Steinberg::int16 channel = 0);
-    void addNoteOff(Steinberg::int32 sampleOffset, Steinberg::int16 pitch, float velocity = 0.f,
-                    Steinberg::int16 channel = 0);
 
     //--- IEventList
     Steinberg::int32 PLUGIN_API getEventCount() SMTG_OVERRIDE;

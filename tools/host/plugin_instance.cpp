@@ -381,11 +381,6 @@ tresult PluginInstance::process(AudioBusBuffers* inputs, int32 numInputs, AudioB
     return result;
 }
 
-tresult PluginInstance::processRaw(ProcessData& data)
-{
-    return processorPtr->process(data);
-}
-
 void PluginInstance::forwardOutputParameters()
 {
     if (!controllerPtr)

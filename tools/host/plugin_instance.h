@@ -137,8 +137,6 @@ class PluginInstance
     Steinberg::tresult process(Steinberg::Vst::AudioBusBuffers* inputs, Steinberg::int32 numInputs,
                                Steinberg::Vst::AudioBusBuffers* outputs,
                                Steinberg::int32 numOutputs, Steinberg::int32 numSamples);
-    /** Hands data to the processor as it is: nothing added, nothing forwarded. */
-    Steinberg::tresult processRaw(Steinberg::Vst::ProcessData& data);
 
     //--- parameters, through the controller
     std::vector<ParameterDescription> parameters() const;
