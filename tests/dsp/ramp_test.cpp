@@ -1,6 +1,6 @@
 #include "qmsp_ramp.h"
 
-#include "kernel_ids.h"
+#include "unknown_ids.h"
 
 #include <gtest/gtest.h>
 
