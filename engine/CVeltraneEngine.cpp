@@ -32,13 +32,6 @@ inline float audible(float x)
     return std::fabs(x) <= kLargestAudible ? x : 0.0f; // false for a NaN as well
 }
 
-// The inverse-atan-like curve of the saturators, evaluated inline: drive s, makeup g.
-inline float saturate(float x, float drive, float makeup)
-{
-    const float u = x * drive;
-    return makeup * (u / (u * u * 0.28f + 1.0f));
-}
-
 inline bool is_note_on(const Event& event)
 {
     return event.type == Event::kNoteOnEvent && event.noteOn.pitch >= 0 &&
@@ -682,9 +675,9 @@ void CVeltraneEngine::process_run(float** in, float** out, float** key, int32_t 
     float wetL[kControlInterval], dryL[kControlInterval];
     [[maybe_unused]] float wetR[kControlInterval], dryR[kControlInterval];
 
-    const float drive1 = saturator[0].drive, makeup1 = saturator[0].makeup_gain;
-    [[maybe_unused]] const float drive2 = saturator[1].drive;
-    [[maybe_unused]] const float makeup2 = saturator[1].makeup_gain;
+    // The saturators' own step, called without the virtual dispatch.
+    qmsp_saturator_inv_atan& saturator1 = saturator[0];
+    [[maybe_unused]] qmsp_saturator_inv_atan& saturator2 = saturator[1];
     float sumInL = levelSum[0], sumInR = levelSum[1];
     float sumOutL = levelSum[2], sumOutR = levelSum[3];
     float keySum = envelopeKey;
@@ -697,7 +690,7 @@ void CVeltraneEngine::process_run(float** in, float** out, float** key, int32_t 
         const float x = audible(inL[j]);
         sumInL += std::fabs(x);
         dryL[j] = x;
-        wetL[j] = saturate(x, drive1, makeup1);
+        wetL[j] = saturator1.qmsp_saturator_inv_atan::process(x);
     }
     if constexpr (kStereoIn)
     {
@@ -707,7 +700,7 @@ void CVeltraneEngine::process_run(float** in, float** out, float** key, int32_t 
             const float x = audible(inR[j]);
             sumInR += std::fabs(x);
             dryR[j] = x;
-            wetR[j] = saturate(x, drive2, makeup2);
+            wetR[j] = saturator2.qmsp_saturator_inv_atan::process(x);
         }
     }
     else if constexpr (L == kMonoToStereo && R == kStereo)
@@ -716,7 +709,7 @@ void CVeltraneEngine::process_run(float** in, float** out, float** key, int32_t 
         for (int32_t j = 0; j < count; ++j)
         {
             sumInR += std::fabs(dryL[j]);
-            wetR[j] = saturate(dryL[j], drive2, makeup2);
+            wetR[j] = saturator2.qmsp_saturator_inv_atan::process(dryL[j]);
         }
     }
     if constexpr (SideChain)
