@@ -257,10 +257,7 @@ void CVeltraneEngine::select_filter_type(int32_t k, float type)
     filterType[k] = t;
 
     // The set point, not the modulated cutoff: the next tick applies the modulation.
-    float hz = filterFrequency[k];
-    const float ceiling = t == kVCA ? kMaxCutoff : filterCutoffCeiling;
-    if (hz > ceiling)
-        hz = ceiling;
+    const float hz = limit_cutoff(k, filterFrequency[k]);
     left->set_cutoff(hz);
     right->set_cutoff(hz);
     left->set_resonance_normalized(filterResonance[k]);
