@@ -3,6 +3,7 @@
 #include "plugin/VeltraneController.h"
 
 #include "../e2e/preset_layout.h"
+#include "../temp_folder.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/common/memorystream.h"
@@ -92,9 +93,6 @@ class PresetFileTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/veltrane-presets-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
         controller = new VeltraneController;
         ASSERT_EQ(controller->initialize(nullptr), kResultOk);
     }
@@ -103,7 +101,6 @@ class PresetFileTest : public ::testing::Test
         controller->setComponentHandler(nullptr);
         controller->terminate();
         controller->release();
-        std::system(("rm -rf '" + folder + "'").c_str());
     }
 
     Bytes controllerState()
@@ -121,7 +118,8 @@ class PresetFileTest : public ::testing::Test
             controller->setParamNormalized(id, (id + 1) / 32.0);
     }
 
-    std::string folder;
+    TempFolder presets{"veltrane-presets"};
+    const std::string folder = presets.path;
     EditRecorder handler; // outlives the controller's reference to it
     VeltraneController* controller = nullptr;
 };

@@ -2,6 +2,8 @@
 // environment names) followed by "/Quellmark/Veltrane", null when it is missing.
 #include "plugin/PresetFolder.h"
 
+#include "../temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,12 +18,6 @@ namespace
 class PresetFolderTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        std::string pattern = ::testing::TempDir() + "veltrane-root-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
     void TearDown() override
     {
         ::unsetenv("VELTRANE_PRESET_ROOT");
@@ -34,7 +30,8 @@ class PresetFolderTest : public ::testing::Test
         initPresetFolder();
     }
 
-    std::string root;
+    TempFolder rootFolder{"veltrane-root"};
+    const std::string root = rootFolder.path;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // loading and its failures, the factory, creation and connection, processing
 // with parameter changes, events, meters and side-chain, state and presets.
 #include "offline_host.h"
-#include "render_support.h"
+#include "../temp_folder.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstpluginterfacesupport.h"
@@ -21,7 +21,6 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using namespace offlinehost;
-using rendertest::TempFolder;
 
 namespace
 {

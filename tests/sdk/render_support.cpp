@@ -29,19 +29,6 @@ CommandRun runCommand(const std::string& command)
     return run;
 }
 
-TempFolder::TempFolder()
-{
-    char pattern[] = "/tmp/render_test.XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path = made ? made : "/tmp";
-}
-
-TempFolder::~TempFolder()
-{
-    if (path != "/tmp")
-        std::system(("rm -rf '" + path + "'").c_str());
-}
-
 std::vector<uint8_t> readBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

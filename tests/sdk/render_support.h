@@ -1,6 +1,8 @@
-// Helpers of the renderer and offline host tests: running a command, temporary
-// folders, and a RIFF reader of our own for the float WAV files the renderer writes.
+// Helpers of the renderer tests: running a command, a temporary folder for each test,
+// and a RIFF reader of our own for the float WAV files the renderer writes.
 #pragma once
+
+#include "../temp_folder.h"
 
 #include <cstdint>
 #include <string>
@@ -16,16 +18,6 @@ struct CommandRun
 };
 
 CommandRun runCommand(const std::string& command);
-
-// A folder of its own for each test, removed afterwards.
-class TempFolder
-{
-  public:
-    TempFolder();
-    ~TempFolder();
-    std::string file(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
 
 std::vector<uint8_t> readBytes(const std::string& path);
 uint32_t littleEndian(const std::vector<uint8_t>& bytes, size_t at, int size);

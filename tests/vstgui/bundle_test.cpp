@@ -21,25 +21,19 @@ class Bundle : public testing::Test
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vstgui_bundle_XXXXXX";
-        root = mkdtemp(pattern);
         mkdir((root + "/Contents").c_str(), 0755);
         mkdir((root + "/Contents/Resources").c_str(), 0755);
         setResourceFolder(root + "/Contents/Resources");
     }
-    void TearDown() override
-    {
-        setResourceFolder("");
-        if (std::system(("rm -rf '" + root + "'").c_str()) != 0)
-            ADD_FAILURE();
-    }
+    void TearDown() override { setResourceFolder(""); }
     void writePlist(const std::string& entries)
     {
         std::ofstream(root + "/Contents/Info.plist")
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
             << entries << "</dict>\n</plist>\n";
     }
-    std::string root;
+    TempFolder bundle{"vstgui-bundle"};
+    const std::string root = bundle.path;
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "vstgui/vstgui.h"
 
+#include "../temp_folder.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -190,22 +192,11 @@ class RecordingListener : public CControlListener
 };
 
 // A temporary resource folder for the layer, removed with the object.
-class ResourceFolder
+class ResourceFolder : public TempFolder
 {
   public:
-    ResourceFolder()
-    {
-        char pattern[] = "/tmp/vstgui_test_XXXXXX";
-        folder = mkdtemp(pattern);
-        setResourceFolder(folder);
-    }
-    ~ResourceFolder()
-    {
-        setResourceFolder("");
-        const std::string command = "rm -rf '" + folder + "'";
-        if (std::system(command.c_str()) != 0)
-            ADD_FAILURE() << "could not remove " << folder;
-    }
+    ResourceFolder() : TempFolder("vstgui-resources") { setResourceFolder(path); }
+    ~ResourceFolder() { setResourceFolder(""); }
     // Writes a PNG whose rows are painted by rowColor (ARGB, premultiplied alpha).
     template <typename RowColor>
     void writePng(const std::string& name, int width, int height, RowColor rowColor)
@@ -217,10 +208,9 @@ class ResourceFolder
             for (int x = 0; x < width; ++x)
                 *reinterpret_cast<uint32_t*>(data + y * stride + 4 * x) = rowColor(x, y);
         cairo_surface_mark_dirty(s);
-        cairo_surface_write_to_png(s, (folder + "/" + name).c_str());
+        cairo_surface_write_to_png(s, file(name).c_str());
         cairo_surface_destroy(s);
     }
-    std::string folder;
 };
 
 // An image surface to draw into and read back.

@@ -106,18 +106,9 @@ namespace
 class FileDialog : public HandDrivenLoop
 {
   protected:
-    void SetUp() override
-    {
-        HandDrivenLoop::SetUp();
-        char pattern[] = "/tmp/vstgui_dialog_XXXXXX";
-        folder = mkdtemp(pattern);
-    }
     void TearDown() override
     {
         CNewFileSelector::setDialogProgram("");
-        const std::string command = "rm -rf '" + folder + "'";
-        if (std::system(command.c_str()) != 0)
-            ADD_FAILURE();
         HandDrivenLoop::TearDown();
     }
     void useDialog(const std::string& body)
@@ -148,7 +139,8 @@ class FileDialog : public HandDrivenLoop
         selector->setTitle("Enter a name for the preset file");
         return selector;
     }
-    std::string folder;
+    TempFolder dialog{"vstgui-dialog"};
+    const std::string folder = dialog.path;
 };
 
 } // namespace

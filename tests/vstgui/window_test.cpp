@@ -231,7 +231,7 @@ TEST_F(EditorWindowTest, AttachPaintsAClickReachesTheControllerAndRemoveCleansUp
     editor->button->setValue(0.f);
     loop.fireAllTimers();
     EXPECT_TRUE(shows(20, 15, kGreen));
-    const std::string screenshot = resources.folder + "/screen.png";
+    const std::string screenshot = resources.file("screen.png");
     EXPECT_TRUE(window->writeScreenshot(screenshot));
 
     EXPECT_EQ(window->detach(editor), kResultOk);
