@@ -1,10 +1,11 @@
 #include "Vst2Wrapper.h"
 
 #include "vst2/FixedProcessLists.h"
-#include "vst2/IdleRunLoop.h"
 #include "vst2/ParameterMailbox.h"
 #include "vst2/Vst2StateChunk.h"
 #include "vst2/Vst2Strings.h"
+
+#include "runloop/PolledRunLoop.h"
 
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/gui/iplugview.h"
@@ -240,7 +241,7 @@ private:
     std::vector<uint8_t> chunk_;
 
     bool hasEditor_ = false;
-    IdleRunLoop runLoop_; // the editor's timers and descriptors, beaten by effEditIdle
+    runloop::PolledRunLoop runLoop_; // the editor's timers and descriptors, beaten by effEditIdle
     IPtr<IPlugView> view_;
     ERect editorRect_{};
 };
@@ -476,7 +477,7 @@ VstIntPtr WrappedEffect::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr val
         closeEditor();
         return 0;
     case effEditIdle:
-        runLoop_.idle();
+        runLoop_.runOnce(0);
         return 0; // the mailbox was emptied above
     case effIdle:
         return 0;
@@ -1128,10 +1129,7 @@ tresult PLUGIN_API WrappedEffect::queryInterface(const TUID iid, void** obj)
         return kResultOk;
     }
     if (FUnknownPrivate::iidEqual(iid, Linux::IRunLoop::iid))
-    {
-        *obj = static_cast<Linux::IRunLoop*>(&runLoop_);
-        return kResultOk;
-    }
+        return runLoop_.queryInterface(iid, obj);
     *obj = nullptr;
     return kNoInterface;
 }
