@@ -47,6 +47,22 @@ void morph_weights(qmsp_svf_oversampled* s, float m)
     }
 }
 
+// Both sections keep their frequency, resonance and mode under the same ids.
+template <typename Section> float stored_value(const Section* s, int id)
+{
+    switch (id)
+    {
+    case kQmspFrequencyId:
+        return s->frequency;
+    case kQmspResonanceId:
+        return s->resonance;
+    case kQmspFilterTypeId:
+        return float(s->mode);
+    default:
+        return 0.0f;
+    }
+}
+
 } // namespace
 
 void qmsp_svf_init(qmsp_svf* s)
@@ -85,17 +101,7 @@ void qmsp_svf_set(qmsp_svf* s, int id, float value)
 
 float qmsp_svf_get(const qmsp_svf* s, int id)
 {
-    switch (id)
-    {
-    case kQmspFrequencyId:
-        return s->frequency;
-    case kQmspResonanceId:
-        return s->resonance;
-    case kQmspFilterTypeId:
-        return float(s->mode);
-    default:
-        return 0.0f;
-    }
+    return stored_value(s, id);
 }
 
 void qmsp_svf_clear(qmsp_svf* s)
@@ -152,17 +158,7 @@ void qmsp_svf_oversampled_set(qmsp_svf_oversampled* s, int id, float value)
 
 float qmsp_svf_oversampled_get(const qmsp_svf_oversampled* s, int id)
 {
-    switch (id)
-    {
-    case kQmspFrequencyId:
-        return s->frequency;
-    case kQmspResonanceId:
-        return s->resonance;
-    case kQmspFilterTypeId:
-        return float(s->mode);
-    default:
-        return 0.0f;
-    }
+    return stored_value(s, id);
 }
 
 void qmsp_svf_oversampled_update(qmsp_svf_oversampled* s)
