@@ -6,6 +6,7 @@
 // (its own definitions take the place of the C library's for everything loaded into it)
 // while the audio-thread calls run. It is left out of the sanitizer build, whose
 // allocator must not be replaced.
+#include "empty_preset_root.h"
 #include "Vst2Host.h"
 
 #include <gtest/gtest.h>
@@ -95,10 +96,7 @@ TEST(Vst2AudioPath, TheCountersSeeAllocationsAndLocks)
 
 TEST(Vst2AudioPath, NeitherAllocatesNorLocks)
 {
-    // An empty preset folder: no "Default" preset of the machine's.
-    std::string folder = ::testing::TempDir() + "veltrane-vst2-XXXXXX";
-    ASSERT_TRUE(::mkdtemp(folder.data()));
-    ::setenv("VELTRANE_PRESET_ROOT", folder.c_str(), 1);
+    ASSERT_TRUE(useEmptyPresetRoot());
 
     std::string error;
     auto plugin = vst2host::Vst2Plugin::load(VELTRANE_VST2_PATH, &error);

@@ -2,6 +2,7 @@
 // VSTPluginMain by our VST 2 host, checked against the same bundle driven through its
 // VST 3 interfaces by the offline host. The same parameters, notes, musical time and
 // blocks must give the same output sample for sample.
+#include "empty_preset_root.h"
 #include "Vst2Host.h"
 #include "offline_host.h"
 #include "plugin/VeltraneIds.h"
@@ -104,14 +105,7 @@ class VeltraneVst2Test : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // An empty preset folder, read when the module loads: no "Default" preset of the
-        // machine's changes the starting values.
-        static const bool presetRootSet = [] {
-            std::string folder = ::testing::TempDir() + "veltrane-vst2-XXXXXX";
-            return ::mkdtemp(folder.data()) &&
-                   ::setenv("VELTRANE_PRESET_ROOT", folder.c_str(), 1) == 0;
-        }();
-        ASSERT_TRUE(presetRootSet);
+        ASSERT_TRUE(useEmptyPresetRoot());
         std::string error;
         module = offlinehost::PluginModule::load(VELTRANE_BUNDLE_PATH, error);
         ASSERT_TRUE(module) << error;
