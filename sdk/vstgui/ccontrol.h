@@ -7,6 +7,7 @@
 #pragma once
 
 #include "vstgui/cview.h"
+#include "vstgui/ifocusdrawing.h"
 
 namespace VSTGUI
 {
@@ -28,7 +29,7 @@ class CControlListener
     virtual void controlEndEdit(CControl* /*control*/) {}
 };
 
-class CControl : public CView, public IDependency
+class CControl : public CView, public IFocusDrawing, public IDependency
 {
   public:
     CControl(const CRect& size, CControlListener* listener = nullptr, int32 tag = 0,
@@ -63,6 +64,10 @@ class CControl : public CView, public IDependency
     virtual void endEdit();
     // Tells the listener and the dependents that the value changed.
     virtual void valueChanged();
+
+    // No ring of its own: the layer draws no focus, so a control has no outline to offer.
+    bool drawFocusOnTop() override { return true; }
+    bool getFocusPath(CGraphicsPath& /*outPath*/) override { return false; }
 
     virtual CControlListener* getListener() const { return listener; }
     virtual void setListener(CControlListener* newListener) { listener = newListener; }

@@ -27,3 +27,4 @@
 #include "vstgui/cviewattributes.h"
 #include "vstgui/cviewcontainer.h"
 #include "vstgui/cvstguitimer.h"
+#include "vstgui/ifocusdrawing.h"

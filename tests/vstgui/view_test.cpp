@@ -236,3 +236,11 @@ TEST(ControlEdit, GesturesReachTheListenerAndTheEditor)
     EXPECT_TRUE(listener.log.empty());
     frame->forget();
 }
+
+TEST(ControlValue, ControlsAreFocusDrawings)
+{
+    TestControl control(CRect(0, 0, 10, 10));
+    IFocusDrawing* focus = &control;
+    EXPECT_TRUE(focus->drawFocusOnTop());
+    EXPECT_EQ(dynamic_cast<CControl*>(focus), &control);
+}
