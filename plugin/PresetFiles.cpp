@@ -88,16 +88,26 @@ bool writePresetAtomically(const char* path, IEditController* controller)
 
 bool readDefaultPreset(ParameterRecord& record)
 {
-    const char* folder = getPresetFolderPath();
-    if (!folder)
-        return false;
-    std::string path(static_cast<size_t>(getPresetPathCapacity()), '\0');
-    const int length = std::snprintf(path.data(), path.size(), "%s%s%s%s", folder,
-                                     getPresetPathSeparator(), "Default", getPresetFileExtension());
-    if (length < 0 || length >= getPresetPathCapacity())
-        return false;
-    return readControllerChunk(path.c_str(), [&](IBStream* chunk)
-                               { return readRecord(record, chunk) == kResultOk; });
+    // The user's own "Default" first; the machine-wide one only when the user has none,
+    // so that a package can ship a default for everybody that each user can replace.
+    const char* folders[] = {getPresetFolderPath(), getSharedPresetFolderPath()};
+    for (const char* folder : folders)
+    {
+        if (!folder)
+            continue;
+        std::string path(static_cast<size_t>(getPresetPathCapacity()), '\0');
+        const int length =
+            std::snprintf(path.data(), path.size(), "%s%s%s%s", folder, getPresetPathSeparator(),
+                          "Default", getPresetFileExtension());
+        if (length < 0 || length >= getPresetPathCapacity())
+            continue;
+        struct stat info;
+        if (::stat(path.c_str(), &info) != 0)
+            continue;
+        return readControllerChunk(path.c_str(), [&](IBStream* chunk)
+                                   { return readRecord(record, chunk) == kResultOk; });
+    }
+    return false;
 }
 
 bool VeltraneController::savePreset(const char* path)

@@ -11,10 +11,11 @@ namespace Steinberg
 namespace Vst
 {
 
-// The record of the "Default" preset in the preset folder: true when the folder
-// exists, the file carries the controller's class id and its 'Cont' chunk holds a
-// complete record. Only the record is read, not the name behind it; on failure
-// record may be partly overwritten.
+// The record of the "Default" preset: the user's preset folder's when it holds one,
+// else the machine-wide folder's. True when that file carries the controller's class
+// id and its 'Cont' chunk holds a complete record; a user's "Default" that does not
+// read is no reason to take the machine's. Only the record is read, not the name
+// behind it; on failure record may be partly overwritten.
 bool readDefaultPreset(ParameterRecord& record);
 
 } // namespace Vst

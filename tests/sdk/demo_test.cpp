@@ -17,7 +17,9 @@ TEST(Demo, TheReadmeDemoRendersASweptSaw)
 {
     TempFolder temp;
     const std::string out = temp.file("demo.wav");
-    const CommandRun run = runCommand("'" DEMO_SCRIPT "' '" BUILD_DIR "' '" + out + "'");
+    // An empty preset root, so that no "Default" of the user's or the machine's counts.
+    const CommandRun run = runCommand("VELTRANE_PRESET_ROOT='" + temp.path + "' '" DEMO_SCRIPT
+                                      "' '" BUILD_DIR "' '" + out + "'");
     ASSERT_EQ(run.status, 0) << run.output;
 
     const FloatWav wav = parseWav(readBytes(out));
