@@ -6,6 +6,8 @@
 
 #include "../vstgui/support.h"
 
+#include "controls/CGlyphrackResource.h"
+
 #include "plugin/VeltraneController.h"
 
 #include "vstgui/vstguieditor.h"
@@ -14,8 +16,11 @@
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace controls_test
@@ -177,5 +182,138 @@ class PictureRecorder : public RecordingContext
     }
     std::vector<Picture> pictures;
 };
+
+// Writes what a test drew to $VELTRANE_RENDER_DIR/<name>.png when that is set, so that a
+// change to a control's drawing can be looked at.
+inline void keepRender(Canvas& canvas, const std::string& name)
+{
+    if (const char* folder = std::getenv("VELTRANE_RENDER_DIR"))
+        cairo_surface_write_to_png(canvas.surface, (std::string(folder) + "/" + name + ".png").c_str());
+}
+
+// The bytes of a glyph table holding glyphs; glyphCount is what the header announces (the
+// number of glyphs unless given).
+inline std::vector<uint8_t> glyphTableBytes(const std::vector<GlyphRecord>& glyphs,
+                                            int glyphCount = -1)
+{
+    std::vector<uint8_t> bytes(20, 0);
+    const auto count = static_cast<uint16_t>(glyphCount < 0 ? glyphs.size() : glyphCount);
+    bytes[10] = static_cast<uint8_t>(count & 0xFF);
+    bytes[11] = static_cast<uint8_t>(count >> 8);
+    for (const GlyphRecord& g : glyphs)
+        for (uint16_t v : {g.charCode, g.unused, g.srcX, g.srcY, g.width, g.height, g.overhang,
+                           g.advance})
+        {
+            bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+            bytes.push_back(static_cast<uint8_t>(v >> 8));
+        }
+    return bytes;
+}
+
+// A plug-in bundle in a temporary folder (Contents/Info.plist and Contents/Resources) that
+// the layer's resource lookups use while the object lives.
+class TestBundle
+{
+  public:
+    TestBundle()
+    {
+        mkdir((folder.path + "/Contents").c_str(), 0755);
+        mkdir(resources.c_str(), 0755);
+        setResourceFolder(resources);
+    }
+    ~TestBundle() { setResourceFolder(""); }
+    TestBundle(const TestBundle&) = delete;
+    TestBundle& operator=(const TestBundle&) = delete;
+
+    void setPlistString(const std::string& key, const std::string& value)
+    {
+        plist[key] = value;
+        std::ofstream file(folder.path + "/Contents/Info.plist");
+        file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+        for (const auto& entry : plist)
+            file << "  <key>" << entry.first << "</key>\n  <string>" << entry.second
+                 << "</string>\n";
+        file << "</dict>\n</plist>\n";
+    }
+    void writeResource(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream(resources + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    // A PNG whose pixels color(x, y) gives (ARGB, premultiplied alpha).
+    template <typename Color>
+    void writePng(const std::string& name, int width, int height, Color color)
+    {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        auto* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                *reinterpret_cast<uint32_t*>(data + y * stride + 4 * x) = color(x, y);
+        cairo_surface_mark_dirty(s);
+        cairo_surface_write_to_png(s, (resources + "/" + name).c_str());
+        cairo_surface_destroy(s);
+    }
+    // The Info.plist entry of font id naming baseName, and its table.
+    void addFontTable(long id, const std::string& baseName, const std::vector<uint8_t>& table)
+    {
+        setPlistString("GlyphrackInfo_" + std::to_string(id), baseName);
+        writeResource(baseName + ".tab", table);
+    }
+
+    TempFolder folder{"controls-bundle"};
+    const std::string resources = folder.path + "/Contents/Resources";
+
+  private:
+    std::map<std::string, std::string> plist;
+};
+
+// The font most tests draw with (id 20001, base name "labels"): three glyphs side by side in
+// a 32 x 16 picture, A red, B green, C blue, each in its own 8-pixel column, opaque.
+//   char  srcX  width  height  overhang  advance
+//   A        0      7      11         1       10
+//   B        8      8      14         0        9
+//   C       16      6       9         0        6
+inline const std::vector<GlyphRecord>& testGlyphs()
+{
+    static const std::vector<GlyphRecord> glyphs = {
+        {'A', 0, 0, 0, 7, 11, 1, 10}, {'B', 0, 8, 0, 8, 14, 0, 9}, {'C', 0, 16, 0, 6, 9, 0, 6}};
+    return glyphs;
+}
+constexpr uint32_t kGlyphColors[] = {argb(255, 255, 0, 0), argb(255, 0, 255, 0),
+                                     argb(255, 0, 0, 255), argb(255, 255, 255, 255)};
+
+class FontBundle : public TestBundle
+{
+  public:
+    static constexpr long kFontId = 20001;
+    FontBundle()
+    {
+        addFontTable(kFontId, "labels", glyphTableBytes(testGlyphs()));
+        writePng("labels.png", 32, 16, [](int x, int) { return kGlyphColors[x / 8]; });
+    }
+    // A new font with one reference, for the caller to forget.
+    CGlyphrackResource* font(int32 verticalOffset = 0) const
+    {
+        return new CGlyphrackResource(kFontId, verticalOffset);
+    }
+};
+
+inline std::string describe(const PictureRecorder::Picture& p)
+{
+    std::ostringstream s;
+    s << vstgui_test::describe(p.dest) << " from " << p.offset.x << "," << p.offset.y;
+    return s.str();
+}
+
+// The glyph rectangles a text draws, as "left,top,right,bottom from srcX,srcY".
+inline std::vector<std::string> glyphsDrawn(const PictureRecorder& context)
+{
+    std::vector<std::string> result;
+    for (const auto& p : context.pictures)
+        result.push_back(describe(p));
+    return result;
+}
 
 } // namespace controls_test
