@@ -1,7 +1,5 @@
 #include "qmsp_filter_ms20.h"
 
-#include "qmsp_kernel.h"
-
 #include <cmath>
 
 namespace
@@ -42,8 +40,7 @@ void qmsp_filter_ms20_lp::set_resonance_normalized(float x)
 
 void qmsp_filter_ms20_lp::update_coefficients()
 {
-    const float period = qmsp_globals::sample_period;
-    const float p = float(kPi * double(cutoff) * double(period));
+    const float p = float(kPi * double(cutoff) * double(sample_period));
     const float g = std::tan(p);
     input_gain = g / (1.0f + g);
     pole = (g - 1.0f) / (1.0f + g);

@@ -12,10 +12,12 @@
 //   feedback   k = 2.5 x for set_resonance_normalized(x); resonance mirrors it.
 // Single precision.
 //
-// Quirks kept on purpose: T is the process-wide period of qmsp_globals at the
-// time the coefficients are computed, not this block's own rate; set_cutoff
-// recomputes (one tan) every time, even with an unchanged value; set_resonance
-// retunes the cutoff coefficients but leaves the feedback alone.
+// T is the filter's own sample period (44100 Hz until set_sample_rate), so that
+// instances at different rates in one process keep their own tuning.
+//
+// Quirks kept on purpose: set_cutoff recomputes (one tan) every time, even with an
+// unchanged value; set_resonance retunes the cutoff coefficients but leaves the
+// feedback alone.
 //
 // Denormals: with silence at the input the stages decay geometrically and would
 // settle on subnormal values (rounding can hold the smallest ones forever),

@@ -2,6 +2,7 @@
 
 qmsp_filterpod::qmsp_filterpod()
 {
+    const qmsp_rate_scope own(sample_rate);
     qmsp_ladder_init(&ladder);
     qmsp_biquad_init(&biquad);
     // The kernels start at different cutoffs of their own; tuning them to the
@@ -25,13 +26,18 @@ void qmsp_filterpod::reset()
 
 void qmsp_filterpod::set_sample_rate(float rate)
 {
+    qmsp_block::set_sample_rate(rate);
+    // The shared record still learns the rate, for the library's other users of
+    // the kernels; this filter's own kernels tune from its own rate only.
     qmsp_set_global(kQmspSampleRateId, rate);
+    const qmsp_rate_scope own(sample_rate);
     qmsp_ladder_update(&ladder);
     qmsp_biquad_update(&biquad);
 }
 
 void qmsp_filterpod::update_coefficients()
 {
+    const qmsp_rate_scope own(sample_rate);
     qmsp_ladder_set(&ladder, kQmspResonanceId, resonance * 9.2f + 0.5f);
     qmsp_biquad_set(&biquad, kQmspResonanceId, resonance * 20.0f + 0.5f);
     qmsp_ladder_set(&ladder, kQmspFrequencyId, cutoff);

@@ -7,14 +7,20 @@
 #include <cstring>
 #include <limits>
 
+qmsp_rate_values qmsp_rate_values_of(float rate)
+{
+    return {rate, 1.0f / rate, rate * 0.001f, (1.0f / rate) * 0.001f};
+}
+
 void qmsp_set_global(int id, float value)
 {
     if (id != kQmspSampleRateId)
         return;
-    qmsp_globals::sample_rate = value;
-    qmsp_globals::sample_period = 1.0f / value;
-    qmsp_globals::samples_per_ms = value * 0.001f;
-    qmsp_globals::sample_period_ms = (1.0f / value) * 0.001f;
+    const qmsp_rate_values v = qmsp_rate_values_of(value);
+    qmsp_globals::sample_rate = v.sample_rate;
+    qmsp_globals::sample_period = v.sample_period;
+    qmsp_globals::samples_per_ms = v.samples_per_ms;
+    qmsp_globals::sample_period_ms = v.sample_period_ms;
 }
 
 float qmsp_get_global(int id)

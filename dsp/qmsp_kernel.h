@@ -14,7 +14,9 @@
 //   output(rec) -> float     the last stored output
 //   copy_coefficients(from, to)  parameters and coefficients, not the state
 // A record carries no sample rate: coefficient work reads qmsp_globals when it
-// runs (init, set, update), never per sample. The functions report nothing.
+// runs (init, set, update), never per sample. An owner with a rate of its own
+// puts it in front of the record with a qmsp_rate_scope around that work. The
+// functions report nothing.
 #pragma once
 
 #include <atomic>
@@ -54,6 +56,27 @@ constexpr int kQmspFollowerReleaseId = 531; // seconds
 constexpr int kQmspFollowerTargetId = 540;  // stored target for the argument-less steps
 
 // --- Process-wide sample-period record -------------------------------------------
+// The four values that follow from one sample rate, in the record's order.
+struct qmsp_rate_values
+{
+    float sample_rate;
+    float sample_period;
+    float samples_per_ms;
+    float sample_period_ms;
+};
+
+// What qmsp_set_global stores for a rate.
+qmsp_rate_values qmsp_rate_values_of(float rate);
+
+namespace qmsp_detail
+{
+// The innermost qmsp_rate_scope open on this thread, or null. In the static TLS
+// block: a plug-in is loaded with dlopen, where the default model would allocate
+// a thread's copy on its first access, on an audio thread.
+[[gnu::tls_model("initial-exec")]] inline thread_local const qmsp_rate_values* thread_rate =
+    nullptr;
+} // namespace qmsp_detail
+
 // A float shared by every plug-in instance in the process. Written rarely (when a
 // sample rate is given) and read on several audio threads, so every access is a
 // relaxed atomic load or store: free of data races, and as cheap as a plain
@@ -77,14 +100,68 @@ class qmsp_shared_float
     static_assert(std::atomic<float>::is_always_lock_free, "shared floats must be lock-free");
 };
 
+// One field of the record: a shared float that, while a qmsp_rate_scope is open
+// on the reading thread, reads that scope's value instead.
+class qmsp_rate_field
+{
+  public:
+    constexpr qmsp_rate_field(float initial, float qmsp_rate_values::*field)
+        : shared(initial), own(field)
+    {
+    }
+    qmsp_rate_field(const qmsp_rate_field&) = delete;
+    qmsp_rate_field& operator=(const qmsp_rate_field&) = delete;
+
+    operator float() const
+    {
+        if (const qmsp_rate_values* scoped = qmsp_detail::thread_rate)
+            return scoped->*own;
+        return shared;
+    }
+    qmsp_rate_field& operator=(float v)
+    {
+        shared = v;
+        return *this;
+    }
+
+  private:
+    qmsp_shared_float shared;
+    float qmsp_rate_values::*own;
+};
+
 // The last sample rate given to qmsp_set_global by any instance, and what follows
 // from it. Fields are set in declaration order by the setter.
 struct qmsp_globals
 {
-    static inline qmsp_shared_float sample_rate{44100.0f};
-    static inline qmsp_shared_float sample_period{1.0f / 44100.0f};
-    static inline qmsp_shared_float samples_per_ms{44100.0f * 0.001f};
-    static inline qmsp_shared_float sample_period_ms{(1.0f / 44100.0f) * 0.001f};
+    static inline qmsp_rate_field sample_rate{44100.0f, &qmsp_rate_values::sample_rate};
+    static inline qmsp_rate_field sample_period{1.0f / 44100.0f, &qmsp_rate_values::sample_period};
+    static inline qmsp_rate_field samples_per_ms{44100.0f * 0.001f,
+                                                 &qmsp_rate_values::samples_per_ms};
+    static inline qmsp_rate_field sample_period_ms{(1.0f / 44100.0f) * 0.001f,
+                                                   &qmsp_rate_values::sample_period_ms};
+};
+
+// A rate of one's own for the kernels: from construction to destruction, every
+// read of qmsp_globals on the constructing thread gives the values of `rate`,
+// whatever other instances write into the record meanwhile. An object that keeps
+// its own rate opens one around the kernel calls that compute coefficients, so
+// instances at different rates in one process never detune each other. Scopes
+// nest; writes still go to the shared record. Open and close on one thread.
+class qmsp_rate_scope
+{
+  public:
+    explicit qmsp_rate_scope(float rate)
+        : values(qmsp_rate_values_of(rate)), outer(qmsp_detail::thread_rate)
+    {
+        qmsp_detail::thread_rate = &values;
+    }
+    ~qmsp_rate_scope() { qmsp_detail::thread_rate = outer; }
+    qmsp_rate_scope(const qmsp_rate_scope&) = delete;
+    qmsp_rate_scope& operator=(const qmsp_rate_scope&) = delete;
+
+  private:
+    const qmsp_rate_values values;
+    const qmsp_rate_values* const outer;
 };
 
 // For kQmspSampleRateId writes rate, period, samples per ms and period in ms;

@@ -15,8 +15,8 @@ using filter_measure::kPi;
 namespace
 {
 
-// The MS-20 filters tune from the process-wide period: every test starts and
-// ends at 44100 Hz.
+// The MS-20 filters tune from their own rate; every test still starts and ends
+// with the process-wide record at 44100 Hz, to show that it is not read.
 class Ms20 : public AtDefaultSampleRate
 {
 };
@@ -43,9 +43,10 @@ TEST_F(Ms20, WithoutFeedbackTheLowPassIsTwoOnePolesAndMinus6dBAtTheCutoff)
 {
     for (const Case& c : kCases)
     {
-        qmsp_set_global(kQmspSampleRateId, c.rate);
         qmsp_filter_ms20_lp lp;
         qmsp_filter_ms20_hp hp;
+        lp.set_sample_rate(c.rate);
+        hp.set_sample_rate(c.rate);
         lp.set_cutoff(c.cutoff);
         hp.set_cutoff(c.cutoff);
         const int settle = int(20.0f * c.rate / c.cutoff) + 1000;
@@ -116,26 +117,34 @@ TEST_F(Ms20, ResonanceSettersTouchOnlyTheirOwnValues)
     EXPECT_EQ(lp.resonance, 1.0f);
 }
 
-TEST_F(Ms20, TuningFollowsTheSharedPeriodOnlyWhenRecomputed)
+TEST_F(Ms20, TuningFollowsItsOwnRateNeverTheSharedPeriod)
 {
+    const auto gain_at = [](double rate)
+    {
+        const double g = std::tan(kPi * 1000.0 / rate);
+        return float(g / (1.0 + g));
+    };
     qmsp_filter_ms20_lp lp;
     lp.set_cutoff(1000.0f);
     const float at44 = lp.input_gain;
+    EXPECT_FLOAT_EQ(at44, gain_at(44100.0));
 
+    // Another instance's rate in the shared record changes nothing, even on a recompute.
     qmsp_set_global(kQmspSampleRateId, 96000.0f);
+    lp.set_cutoff(1000.0f);
     EXPECT_EQ(lp.input_gain, at44);
-    // Its own rate is stored but not read: the shared period decides.
-    lp.set_sample_rate(22050.0f);
     qmsp_filter_ms20_lp fresh;
     fresh.set_cutoff(1000.0f);
-    EXPECT_EQ(lp.input_gain, fresh.input_gain);
-    EXPECT_NE(lp.input_gain, at44);
+    EXPECT_EQ(fresh.input_gain, at44);
+
+    // Its own rate retunes it at once.
+    lp.set_sample_rate(48000.0f);
+    EXPECT_FLOAT_EQ(lp.input_gain, gain_at(48000.0));
 
     // The same cutoff again still recomputes.
-    qmsp_set_global(kQmspSampleRateId, 48000.0f);
+    lp.input_gain = 0.0f;
     lp.set_cutoff(1000.0f);
-    EXPECT_FLOAT_EQ(lp.input_gain, float(std::tan(kPi * 1000.0 / 48000.0) /
-                                         (1.0 + std::tan(kPi * 1000.0 / 48000.0))));
+    EXPECT_FLOAT_EQ(lp.input_gain, gain_at(48000.0));
 }
 
 TEST_F(Ms20, CopyKeepsTuningAndFeedbackButNotState)

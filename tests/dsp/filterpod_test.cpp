@@ -345,16 +345,19 @@ TEST_F(Pod, SampleRateGoesToTheSharedRecordAndRetunesWithoutClearing)
 
     pod.set_sample_rate(48000.0f);
     EXPECT_EQ(qmsp_get_global(kQmspSampleRateId), 48000.0f);
-    EXPECT_EQ(pod.sample_rate, 44100.0f);
+    EXPECT_EQ(pod.sample_rate, 48000.0f);
     EXPECT_DOUBLE_EQ(pod.ladder.fc, 2.0 * 2000.0 * double(1.0f / 48000.0f));
     EXPECT_FLOAT_EQ(pod.biquad.w0, float(2.0 * kPi * 2000.0 / 48000.0));
     EXPECT_EQ(pod.ladder.out4, pole);
     EXPECT_EQ(pod.biquad.y1, history);
 
-    // Every other instance's kernels now tune to the shared rate as well.
+    // Other instances keep tuning their kernels from their own rate.
     qmsp_filterpod other;
     other.set_cutoff(3000.0f);
-    EXPECT_DOUBLE_EQ(other.ladder.fc, 2.0 * 3000.0 * double(1.0f / 48000.0f));
+    EXPECT_DOUBLE_EQ(other.ladder.fc, 2.0 * 3000.0 * double(1.0f / 44100.0f));
+    EXPECT_FLOAT_EQ(other.biquad.w0, float(2.0 * kPi * 3000.0 / 44100.0));
+    pod.set_cutoff(3000.0f);
+    EXPECT_DOUBLE_EQ(pod.ladder.fc, 2.0 * 3000.0 * double(1.0f / 48000.0f));
 }
 
 TEST_F(Pod, NoStateStaysSubnormalAfterTheSignalStops)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -38,6 +39,31 @@ TEST_F(SampleRateRecord, SetterWritesAllFourFieldsInFloat)
     EXPECT_EQ(float(qmsp_globals::sample_rate), 48000.0f);
     EXPECT_EQ(qmsp_get_global(0), 0.0f);
     EXPECT_EQ(qmsp_get_global(kQmspFrequencyId), 0.0f);
+}
+
+TEST_F(SampleRateRecord, ScopeGivesItsThreadItsOwnRateUntilItCloses)
+{
+    qmsp_set_global(kQmspSampleRateId, 96000.0f);
+    {
+        const qmsp_rate_scope own(22050.0f);
+        EXPECT_EQ(float(qmsp_globals::sample_period), 1.0f / 22050.0f);
+        EXPECT_EQ(float(qmsp_globals::samples_per_ms), 22050.0f * 0.001f);
+        EXPECT_EQ(qmsp_get_global(kQmspSampleRateId), 22050.0f);
+        {
+            const qmsp_rate_scope inner(48000.0f);
+            EXPECT_EQ(float(qmsp_globals::sample_rate), 48000.0f);
+        }
+        EXPECT_EQ(float(qmsp_globals::sample_rate), 22050.0f);
+
+        // Other threads keep reading the shared record, and writes still go to it.
+        float elsewhere = 0.0f;
+        std::thread([&] { elsewhere = qmsp_globals::sample_rate; }).join();
+        EXPECT_EQ(elsewhere, 96000.0f);
+        qmsp_set_global(kQmspSampleRateId, 88200.0f);
+        EXPECT_EQ(float(qmsp_globals::sample_rate), 22050.0f);
+    }
+    EXPECT_EQ(float(qmsp_globals::sample_rate), 88200.0f);
+    EXPECT_EQ(float(qmsp_globals::sample_period), 1.0f / 88200.0f);
 }
 
 TEST(Memory, AllocZeroedClearsEveryByte)

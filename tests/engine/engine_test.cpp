@@ -469,11 +469,7 @@ TEST_F(EngineTest, SampleRateReachesTheFiltersOnly)
     engine.set_sample_rate(48000.0f);
 
     for (int32_t i = 0; i < E::kFilterObjectCount; ++i)
-    {
-        if (i / 4 == E::kPodLowPass)
-            continue; // the filterpod keeps its own fields and writes the shared record
         EXPECT_EQ(engine.children[i]->sample_rate, 48000.0f) << "filter " << i;
-    }
     EXPECT_EQ(qmsp_get_global(kQmspSampleRateId), 48000.0f);
     EXPECT_EQ(engine.lowPass2Filters[0].w0, (float)(2.0 * M_PI * 2000.0 / 48000.0));
 
