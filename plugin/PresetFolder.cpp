@@ -63,7 +63,8 @@ bool isFolder(const std::string& path)
 // (no permission, a file in its place) fails.
 bool makeFolder(const std::string& path)
 {
-    return isFolder(path) || ::mkdir(path.c_str(), 0755) == 0 || (errno == EEXIST && isFolder(path));
+    return isFolder(path) || ::mkdir(path.c_str(), 0755) == 0 ||
+           (errno == EEXIST && isFolder(path));
 }
 
 } // namespace

@@ -129,8 +129,8 @@ TEST_F(PresetFolderTest, CreatingMakesTheFolderAndTheMissingOnesAboveItAndNothin
 
     const std::string folder = base + "/Quellmark/Veltrane";
     ASSERT_TRUE(isFolder(folder));
-    for (const std::string& made : {root + "/home", root + "/home/.vst3", base,
-                                    base + "/Quellmark", folder})
+    for (const std::string& made :
+         {root + "/home", root + "/home/.vst3", base, base + "/Quellmark", folder})
     {
         SCOPED_TRACE(made);
         struct stat info;
