@@ -157,8 +157,9 @@ class ControllerWithEditor
     TestEditor* editor{nullptr};
 };
 
-// Every picture drawn, as numbers: destination in surface coordinates, source offset and
-// opacity. Other primitives are recorded by the layer's RecordingContext.
+// Every picture drawn, as numbers: destination in surface coordinates, source offset,
+// opacity and the context's frame colour at the time. Other primitives are recorded by the
+// layer's RecordingContext.
 class PictureRecorder : public RecordingContext
 {
   public:
@@ -167,6 +168,7 @@ class PictureRecorder : public RecordingContext
         CRect dest;
         CPoint offset;
         float alpha;
+        CColor frameColor;
     };
     explicit PictureRecorder(const CRect& surface = CRect(0, 0, 500, 500))
         : RecordingContext(surface)
@@ -177,7 +179,7 @@ class PictureRecorder : public RecordingContext
     {
         CRect moved(dest);
         moved.offset(getOffset());
-        pictures.push_back({moved, offset, alpha});
+        pictures.push_back({moved, offset, alpha, getFrameColor()});
         RecordingContext::drawBitmap(bitmap, dest, offset, alpha);
     }
     std::vector<Picture> pictures;
