@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <thread>
 
 using namespace Steinberg;
@@ -448,6 +449,11 @@ TEST(Stress, RestoresWhileTheAudioThreadAutomates)
     ASSERT_EQ(instance->setupProcessing(44100.0, 64), kResultOk);
     ASSERT_EQ(instance->startProcessing(), kResultOk);
     auto automated = [](int64 block) { return (double(block % 1000) + 0.5) / 1000.0; };
+    // Exactly the values the audio thread sends: (k + 0.5) / 1000 times 1000 is not
+    // always k + 0.5 again, so no arithmetic test recognises them all.
+    std::set<double> sentByAudio;
+    for (int64 block = 0; block < 1000; ++block)
+        sentByAudio.insert(automated(block));
 
     const Bytes states[2] = {e2e::recordBytes(std::vector<double>(19, 0.25), 1),
                              e2e::recordBytes(std::vector<double>(19, 0.75), 2)};
@@ -477,7 +483,7 @@ TEST(Stress, RestoresWhileTheAudioThreadAutomates)
         const bool whole = reported.size() == sent.size() &&
                            std::equal(sent.begin(), sent.begin() + long(slot18), reported.begin());
         const bool valid18 =
-            value18 == e2e::doubleAt(sent, slot18) || std::fmod(value18 * 1000.0, 1.0) == 0.5;
+            value18 == e2e::doubleAt(sent, slot18) || sentByAudio.count(value18) == 1;
         if (!whole || !valid18)
             ++wrong;
     }
@@ -490,7 +496,7 @@ TEST(Stress, RestoresWhileTheAudioThreadAutomates)
     done = true;
     audio.join();
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(std::fmod(e2e::doubleAt(last, slot18) * 1000.0, 1.0), 0.5);
+    EXPECT_EQ(sentByAudio.count(e2e::doubleAt(last, slot18)), 1u);
 }
 
 TEST(Stress, TwoInstancesOnTwoThreadsMatchOneAtATime)
