@@ -121,7 +121,18 @@ tresult PLUGIN_API Veltrane::terminate()
 
 tresult PLUGIN_API Veltrane::setActive(TBool state)
 {
-    sendTextMessage(state ? "Veltrane::setActive (true)" : "Veltrane::setActive (false)");
+    // The texts go out as UTF-16 literals: the SDK's sendTextMessage converts them
+    // through one converter shared by the whole process, which two instances
+    // activated on two threads would use at the same time.
+    if (IMessage* message = allocateMessage())
+    {
+        message->setMessageID("TextMessage");
+        if (IAttributeList* attributes = message->getAttributes())
+            attributes->setString("Text", state ? STR16("Veltrane::setActive (true)")
+                                                : STR16("Veltrane::setActive (false)"));
+        sendMessage(message);
+        message->release();
+    }
     return AudioEffect::setActive(state);
 }
 

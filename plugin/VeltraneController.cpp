@@ -170,6 +170,13 @@ tresult PLUGIN_API VeltraneController::notify(IMessage* message)
         }
         return kResultOk;
     }
+    // The processor's activation texts change nothing here. They are answered before
+    // the SDK's text handling, which converts them through one converter shared by
+    // the whole process: two instances activated on two threads would share it.
+    TChar text[256] = {};
+    if (id && attributes && std::strcmp(id, "TextMessage") == 0 &&
+        attributes->getString("Text", text, sizeof(text)) == kResultOk)
+        return kResultOk;
     return EditControllerEx1::notify(message);
 }
 
