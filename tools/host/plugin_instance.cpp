@@ -552,8 +552,17 @@ bool PluginInstance::loadPreset(const std::string& path, std::string& error)
         return false;
     auto stream = makeReadStream(bytes);
     const FUID cid = FUID::fromTUID(reinterpret_cast<const char*>(processorClass.data()));
+    // The SDK's loader hands the processor its chunk before the controller sees its
+    // own: when the controller then refuses, both sides get their states back.
+    Bytes processorBefore, controllerBefore;
+    const bool haveProcessor = getProcessorState(processorBefore);
+    const bool haveController = getControllerState(controllerBefore);
     if (!PresetFile::loadPreset(stream, cid, componentPtr, controllerPtr))
     {
+        if (haveProcessor)
+            setProcessorState(processorBefore);
+        if (haveController)
+            setControllerState(controllerBefore);
         error = "not a preset of this plug-in, or the plug-in refused it: " + path;
         return false;
     }

@@ -14,9 +14,35 @@ IPtr<MemoryStream> makeWriteStream()
     return owned(new MemoryStream());
 }
 
+namespace
+{
+
+// The SDK's memory stream moves its cursor wherever a seek asks, and its read then
+// copies from outside its memory: a preset file's offsets decide those seeks. This
+// one refuses a seek before its start or past its end and keeps its cursor.
+class BoundedStream : public MemoryStream
+{
+  public:
+    tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) SMTG_OVERRIDE
+    {
+        const int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? cursor : size;
+        int64 target = 0;
+        const bool inside = (mode == kIBSeekSet || mode == kIBSeekCur || mode == kIBSeekEnd) &&
+                            !__builtin_add_overflow(base, pos, &target) && target >= 0 &&
+                            target <= size;
+        if (inside)
+            cursor = target;
+        if (result)
+            *result = cursor;
+        return inside ? kResultTrue : kResultFalse;
+    }
+};
+
+} // namespace
+
 IPtr<MemoryStream> makeReadStream(const Bytes& bytes)
 {
-    auto stream = owned(new MemoryStream());
+    IPtr<MemoryStream> stream = owned(new BoundedStream());
     if (!bytes.empty())
     {
         int32 written = 0;
