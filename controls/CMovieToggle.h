@@ -8,9 +8,8 @@
 class CMovieToggle : public VSTGUI::CMovieButton
 {
   public:
-    CMovieToggle(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener,
-                 VSTGUI::int32 tag, long heightOfOneImage, VSTGUI::CBitmap* background,
-                 const VSTGUI::CPoint& offset);
+    CMovieToggle(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, VSTGUI::int32 tag,
+                 long heightOfOneImage, VSTGUI::CBitmap* background, const VSTGUI::CPoint& offset);
     ~CMovieToggle() override;
 
     void draw(VSTGUI::CDrawContext* context) override;

@@ -26,8 +26,7 @@ void CQMBitmap::drawWithOffset(CDrawContext* context, const CRect& destination,
     draw(context, destination, offset, static_cast<float>(alpha) * kByteToOpacity);
 }
 
-void CQMBitmap::drawWithAlpha(CDrawContext* context, const CRect& destination,
-                              const CPoint& offset)
+void CQMBitmap::drawWithAlpha(CDrawContext* context, const CRect& destination, const CPoint& offset)
 {
     drawWithOffset(context, destination, offset);
 }

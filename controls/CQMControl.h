@@ -11,6 +11,7 @@
 #include "vstgui/ccontrol.h"
 #include "vstgui/cviewcontainer.h"
 
+#include "pluginterfaces/base/funknown.h"
 #include "pluginterfaces/vst/vsttypes.h"
 
 #include <set>

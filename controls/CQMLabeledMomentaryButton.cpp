@@ -4,8 +4,9 @@
 
 using namespace VSTGUI;
 
-CQMLabeledMomentaryButton::CQMLabeledMomentaryButton(const CRect& size, CControlListener* listener, int32 tag,
-           CBitmap* background, CGlyphrackResource* font, const char* text)
+CQMLabeledMomentaryButton::CQMLabeledMomentaryButton(const CRect& size, CControlListener* listener,
+                                                     int32 tag, CBitmap* background,
+                                                     CGlyphrackResource* font, const char* text)
     : CMomentaryButton(size, listener, tag, background), caption(makeButtonCaption(size, font))
 {
     copyButtonLabel(label, text);

@@ -12,8 +12,8 @@ class CQMLabeledMomentaryButton : public CMomentaryButton
     static constexpr size_t kLabelSize = 64; // longer labels are cut to 63 characters
 
     CQMLabeledMomentaryButton(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener,
-           VSTGUI::int32 tag, VSTGUI::CBitmap* background, CGlyphrackResource* font,
-           const char* label);
+                              VSTGUI::int32 tag, VSTGUI::CBitmap* background,
+                              CGlyphrackResource* font, const char* label);
     ~CQMLabeledMomentaryButton() override;
 
     // The button's picture, then the caption.

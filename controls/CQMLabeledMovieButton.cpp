@@ -4,8 +4,9 @@
 
 using namespace VSTGUI;
 
-CQMLabeledMovieButton::CQMLabeledMovieButton(const CRect& size, CControlListener* listener, int32 tag,
-           CBitmap* background, CGlyphrackResource* font, const char* text)
+CQMLabeledMovieButton::CQMLabeledMovieButton(const CRect& size, CControlListener* listener,
+                                             int32 tag, CBitmap* background,
+                                             CGlyphrackResource* font, const char* text)
     : CQMMovieButton(size, listener, tag, background), caption(makeButtonCaption(size, font))
 {
     copyButtonLabel(label, text);

@@ -12,8 +12,8 @@ class CQMLabeledMovieButton : public CQMMovieButton
     static constexpr size_t kLabelSize = 64; // longer labels are cut to 63 characters
 
     CQMLabeledMovieButton(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener,
-           VSTGUI::int32 tag, VSTGUI::CBitmap* background, CGlyphrackResource* font,
-           const char* label);
+                          VSTGUI::int32 tag, VSTGUI::CBitmap* background, CGlyphrackResource* font,
+                          const char* label);
     ~CQMLabeledMovieButton() override;
 
     // The button's picture, then the caption.

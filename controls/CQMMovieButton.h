@@ -8,8 +8,8 @@ class CQMMovieButton : public VSTGUI::CMovieButton
 {
   public:
     // One picture is the view's height high.
-    CQMMovieButton(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener,
-                   VSTGUI::int32 tag, VSTGUI::CBitmap* background);
+    CQMMovieButton(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, VSTGUI::int32 tag,
+                   VSTGUI::CBitmap* background);
     CQMMovieButton(const CQMMovieButton& button);
     ~CQMMovieButton() override;
 

@@ -142,16 +142,16 @@ CMouseEventResult CQMVPopupMenu::onMouseMoved(CPoint& where, const CButtonState&
     if (inside && entryCount() > 0)
     {
         // The row under the pointer as the rows are drawn; the bottom edge is the last row.
-        int32 row = itemHeight > 0 ? static_cast<int32>(std::floor((where.y - size.top) / itemHeight))
-                                   : 0;
+        int32 row =
+            itemHeight > 0 ? static_cast<int32>(std::floor((where.y - size.top) / itemHeight)) : 0;
         if (row >= entryCount())
             row = entryCount() - 1;
         if (row != hoverIndex)
         {
             hoverIndex = row;
-            pendingValue =
-                entryCount() > 1 ? static_cast<float>(row) / static_cast<float>(entryCount() - 1)
-                                 : 0.f;
+            pendingValue = entryCount() > 1
+                               ? static_cast<float>(row) / static_cast<float>(entryCount() - 1)
+                               : 0.f;
             value = pendingValue; // the listener hears of it at the release
             selectionChanged = true;
         }

@@ -21,8 +21,8 @@ class CQMVPopupMenu : public VSTGUI::CControl
   public:
     // size is the closed box; one row of the list is as high as it. The control keeps a
     // reference to font.
-    CQMVPopupMenu(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener,
-                  VSTGUI::int32 tag, CGlyphrackResource* font, const VSTGUI::CColor& frameColor,
+    CQMVPopupMenu(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, VSTGUI::int32 tag,
+                  CGlyphrackResource* font, const VSTGUI::CColor& frameColor,
                   const VSTGUI::CColor& closedBackColor, const VSTGUI::CColor& openBackColor,
                   const VSTGUI::CColor& highlightBackColor, const VSTGUI::CColor& textColor,
                   const VSTGUI::CColor& highlightTextColor);

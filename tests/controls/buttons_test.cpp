@@ -22,7 +22,8 @@ class Buttons : public testing::Test
   protected:
     void SetUp() override
     {
-        bundle.writePng("strip.png", 30, 40, [](int, int y) { return y < 20 ? kReleased : kPressed; });
+        bundle.writePng("strip.png", 30, 40,
+                        [](int, int y) { return y < 20 ? kReleased : kPressed; });
         strip = new CBitmap("strip.png");
     }
     void TearDown() override
@@ -91,7 +92,8 @@ TEST_F(Buttons, MomentaryButtonReportsOnePressAndOneReleaseWhereverThePointerGoe
     EXPECT_EQ(pixelOf(button), kReleased);
 
     EXPECT_EQ(listener.values, (std::vector<float>{1.f, 0.f}));
-    EXPECT_EQ(listener.log, (std::vector<std::string>{"begin 36", "value 36", "value 36", "end 36"}));
+    EXPECT_EQ(listener.log,
+              (std::vector<std::string>{"begin 36", "value 36", "value 36", "end 36"}));
     EXPECT_EQ(setup.handler.log, (std::vector<std::string>{"begin 36", "end 36"}));
 }
 
@@ -169,7 +171,8 @@ TEST_F(Buttons, LabelledButtonsCentreTheirCaptionOverThePicture)
 {
     // The font is 14 high: the caption of (0, 0, 80, 30) is (0, 6, 80, 22), and "AB"
     // (18 wide) is centred on x 40: the pen starts at 31.
-    auto* movie = add(new CQMLabeledMovieButton(CRect(0, 0, 80, 30), &listener, 13, strip, font, "AB"));
+    auto* movie =
+        add(new CQMLabeledMovieButton(CRect(0, 0, 80, 30), &listener, 13, strip, font, "AB"));
     auto* momentary =
         add(new CQMLabeledMomentaryButton(CRect(0, 30, 80, 60), &listener, 36, strip, font, "AB"));
     for (CControl* button : {static_cast<CControl*>(movie), static_cast<CControl*>(momentary)})
@@ -196,7 +199,8 @@ TEST_F(Buttons, LabelledButtonsCentreTheirCaptionOverThePicture)
 
 TEST_F(Buttons, SetLabelShowsTheNewCaptionAndLongLabelsAreCut)
 {
-    auto* button = add(new CQMLabeledMomentaryButton(CRect(0, 0, 80, 30), &listener, 36, strip, font, "A"));
+    auto* button =
+        add(new CQMLabeledMomentaryButton(CRect(0, 0, 80, 30), &listener, 36, strip, font, "A"));
     button->setDirty(false);
     button->setLabel("ABC");
     EXPECT_TRUE(button->isDirty());
@@ -216,9 +220,11 @@ TEST_F(Buttons, SetLabelShowsTheNewCaptionAndLongLabelsAreCut)
 
 TEST_F(Buttons, LabelledButtonsWithoutAFontOrAPicture)
 {
-    auto* noFont = add(new CQMLabeledMovieButton(CRect(0, 0, 80, 30), &listener, 13, strip, nullptr, "AB"));
+    auto* noFont =
+        add(new CQMLabeledMovieButton(CRect(0, 0, 80, 30), &listener, 13, strip, nullptr, "AB"));
     EXPECT_EQ(picture(noFont), "0,0");
-    auto* noPicture = add(new CQMLabeledMovieButton(CRect(0, 0, 80, 30), &listener, 13, nullptr, font, "AB"));
+    auto* noPicture =
+        add(new CQMLabeledMovieButton(CRect(0, 0, 80, 30), &listener, 13, nullptr, font, "AB"));
     PictureRecorder context;
     noPicture->draw(&context);
     EXPECT_EQ(context.pictures.size(), 2u); // the caption still
@@ -246,8 +252,11 @@ TEST_F(Buttons, MovieToggleChoosesFromFourPictures)
         float value;
         const char* picture;
     };
-    constexpr Case cases[] = {
-        {0.f, 0.f, "0,0"}, {0.f, 1.f, "0,10"}, {1.f, 0.f, "0,20"}, {1.f, 1.f, "0,30"}, {0.f, 0.2f, "0,10"}};
+    constexpr Case cases[] = {{0.f, 0.f, "0,0"},
+                              {0.f, 1.f, "0,10"},
+                              {1.f, 0.f, "0,20"},
+                              {1.f, 1.f, "0,30"},
+                              {0.f, 0.2f, "0,10"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.state << " " << c.value);

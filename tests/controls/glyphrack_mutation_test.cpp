@@ -29,8 +29,8 @@ struct Expected
         for (size_t i = 0; i < count; ++i)
         {
             const size_t r = 20 + 16 * i;
-            GlyphRecord g{at16(bytes, r),      at16(bytes, r + 2),  at16(bytes, r + 4),
-                          at16(bytes, r + 6),  at16(bytes, r + 8),  at16(bytes, r + 10),
+            GlyphRecord g{at16(bytes, r),      at16(bytes, r + 2), at16(bytes, r + 4),
+                          at16(bytes, r + 6),  at16(bytes, r + 8), at16(bytes, r + 10),
                           at16(bytes, r + 12), at16(bytes, r + 14)};
             records.push_back(g);
             height = std::max<int32>(height, g.height);
@@ -115,8 +115,7 @@ TEST(GlyphrackMutations, DamagedTablesLoadAsTheirBytesSay)
         font->drawString(&context, everyByte, static_cast<int32>(round % 3), 250, 10);
         ASSERT_EQ(context.pictures.size(), expected.records.empty() ? 0u : everyByte.size());
         for (size_t i = 0; i < context.pictures.size(); ++i)
-            ASSERT_EQ(context.pictures[i].dest.getWidth(),
-                      expected.glyph(everyByte[i]).width);
+            ASSERT_EQ(context.pictures[i].dest.getWidth(), expected.glyph(everyByte[i]).width);
         font->forget();
     }
 }

@@ -117,7 +117,7 @@ TEST(GlyphrackFont, GlyphRectanglesForEachAlignment)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.align);
-        const CCoord a = c.pen - 1; // A's overhang
+        const CCoord a = c.pen - 1;  // A's overhang
         const CCoord b = c.pen + 10; // after A's advance
         EXPECT_EQ(drawn(font.font, "AB", c.align, 50, 5),
                   (std::vector<std::string>{
@@ -169,7 +169,7 @@ TEST(GlyphrackFont, PixelsOfTheGlyphsAtFullHalfAndNoOpacity)
         // A covers x 9..15, y 2..12; B x 20..27, y 2..15.
         EXPECT_EQ(canvas.pixel(9, 2), c.red);
         EXPECT_EQ(canvas.pixel(15, 12), c.red);
-        EXPECT_EQ(canvas.pixel(16, 5), 0u); // between the glyphs
+        EXPECT_EQ(canvas.pixel(16, 5), 0u);  // between the glyphs
         EXPECT_EQ(canvas.pixel(12, 13), 0u); // below A
         EXPECT_EQ(canvas.pixel(20, 2), c.green);
         EXPECT_EQ(canvas.pixel(27, 15), c.green);
@@ -192,9 +192,8 @@ TEST(GlyphrackFont, MeasuresAdvanceLessOverhang)
         double limit;
         uint16 fitting;
     };
-    constexpr Case cases[] = {{"AB", 9.0, 1},  {"AB", 8.99, 0}, {"AB", 18.0, 2},
-                              {"AB", 100, 2},  {"", 0, 0},      {"ABC", 17.99, 1},
-                              {"AB", -1, 0}};
+    constexpr Case cases[] = {{"AB", 9.0, 1}, {"AB", 8.99, 0},   {"AB", 18.0, 2}, {"AB", 100, 2},
+                              {"", 0, 0},     {"ABC", 17.99, 1}, {"AB", -1, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.text << " in " << c.limit);
@@ -206,7 +205,7 @@ TEST(GlyphrackFont, ShortTablesUseOnlyTheRecordsInTheFile)
 {
     FontBundle bundle;
     auto table = glyphTableBytes(testGlyphs(), 500); // announces 500, holds 3
-    table.resize(table.size() - 1); // and the third is cut short
+    table.resize(table.size() - 1);                  // and the third is cut short
     bundle.addFontTable(20000, "short", table);
     Font font(new CGlyphrackResource(20000, 0));
     EXPECT_EQ(font->getRecordCount(), 2);

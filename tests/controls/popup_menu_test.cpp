@@ -43,9 +43,9 @@ class PopupMenu : public testing::Test
     // A closed box of 70 x 20 with its top at top, in the editor's 500 x 500 frame.
     Popup* add(CCoord top, int count)
     {
-        auto* menu = new Popup(CRect(45, top, 115, top + 20), &listener, Vst::kType1Id, font,
-                               kFrame, kClosedBack, kOpenBack, kHighlightBack, kText,
-                               kHighlightText);
+        auto* menu =
+            new Popup(CRect(45, top, 115, top + 20), &listener, Vst::kType1Id, font, kFrame,
+                      kClosedBack, kOpenBack, kHighlightBack, kText, kHighlightText);
         menu->setEntries(entries(count));
         setup.frame()->addView(menu);
         return menu;
@@ -75,8 +75,8 @@ TEST_F(PopupMenu, ValueShowsTheNearestEntry)
         float value;
         int32 shown;
     };
-    const Case cases[] = {{5.f / 12.f, 5}, {0.3f, 4},  {0.f, 0},     {1.f, 12},
-                          {2.f, 12},       {-1.f, 0},  {NAN, 0},     {INFINITY, 12},
+    const Case cases[] = {{5.f / 12.f, 5}, {0.3f, 4},   {0.f, 0},   {1.f, 12},
+                          {2.f, 12},       {-1.f, 0},   {NAN, 0},   {INFINITY, 12},
                           {-INFINITY, 0},  {0.96f, 12}, {0.95f, 11}};
     for (const Case& c : cases)
     {
@@ -135,11 +135,11 @@ TEST_F(PopupMenu, MovesHighlightTheRowUnderThePointer)
         int32 hover;
     };
     constexpr Case cases[] = {
-        {50, 229, 1},  // in row 1's lower half
-        {50, 231, 2},  // row 2
-        {50, 191, 0},  // the top edge
-        {115, 300, 5}, // the right edge is inside
-        {50, 451, 12}, // the bottom edge: the last row
+        {50, 229, 1},                                 // in row 1's lower half
+        {50, 231, 2},                                 // row 2
+        {50, 191, 0},                                 // the top edge
+        {115, 300, 5},                                // the right edge is inside
+        {50, 451, 12},                                // the bottom edge: the last row
         {116, 300, 12}, {50, 452, 12}, {44, 300, 12}, // outside: unchanged
     };
     for (const Case& c : cases)
@@ -251,7 +251,7 @@ TEST_F(PopupMenu, TheShownEntryStaysInRangeWhenEntriesGo)
 TEST_F(PopupMenu, OpenListDrawsEveryRowAndHighlightsOne)
 {
     Popup* menu = add(291, 3);
-    menu->setValue(0.5f); // entry 1
+    menu->setValue(0.5f);        // entry 1
     mouseDown(frame(), 50, 295); // open from 271 to 331
     PictureRecorder context;
     menu->draw(&context);

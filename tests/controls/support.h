@@ -174,8 +174,7 @@ class PictureRecorder : public RecordingContext
         : RecordingContext(surface)
     {
     }
-    void drawBitmap(CBitmap* bitmap, const CRect& dest, const CPoint& offset,
-                    float alpha) override
+    void drawBitmap(CBitmap* bitmap, const CRect& dest, const CPoint& offset, float alpha) override
     {
         CRect moved(dest);
         moved.offset(getOffset());
@@ -190,7 +189,8 @@ class PictureRecorder : public RecordingContext
 inline void keepRender(Canvas& canvas, const std::string& name)
 {
     if (const char* folder = std::getenv("VELTRANE_RENDER_DIR"))
-        cairo_surface_write_to_png(canvas.surface, (std::string(folder) + "/" + name + ".png").c_str());
+        cairo_surface_write_to_png(canvas.surface,
+                                   (std::string(folder) + "/" + name + ".png").c_str());
 }
 
 // The bytes of a glyph table holding glyphs; glyphCount is what the header announces (the
@@ -203,8 +203,8 @@ inline std::vector<uint8_t> glyphTableBytes(const std::vector<GlyphRecord>& glyp
     bytes[10] = static_cast<uint8_t>(count & 0xFF);
     bytes[11] = static_cast<uint8_t>(count >> 8);
     for (const GlyphRecord& g : glyphs)
-        for (uint16_t v : {g.charCode, g.unused, g.srcX, g.srcY, g.width, g.height, g.overhang,
-                           g.advance})
+        for (uint16_t v :
+             {g.charCode, g.unused, g.srcX, g.srcY, g.width, g.height, g.overhang, g.advance})
         {
             bytes.push_back(static_cast<uint8_t>(v & 0xFF));
             bytes.push_back(static_cast<uint8_t>(v >> 8));

@@ -62,8 +62,8 @@ TEST_F(TextDisplay, ReplaceTextOverwritesFromThePositionAndGrowsPastTheEnd)
         bool dirty;
     };
     // A position outside the text writes nothing.
-    constexpr Case cases[] = {{2, "abxyz", true},  {0, "xyzd", true},   {4, "abcdxyz", true},
-                              {5, "abcd", false},  {-1, "abcd", false}, {INT32_MIN, "abcd", false}};
+    constexpr Case cases[] = {{2, "abxyz", true}, {0, "xyzd", true},   {4, "abcdxyz", true},
+                              {5, "abcd", false}, {-1, "abcd", false}, {INT32_MIN, "abcd", false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.position);
@@ -100,7 +100,7 @@ TEST_F(TextDisplay, AlignmentsPlaceTheFirstPenPosition)
         SCOPED_TRACE(c.alignment);
         Label label(CRect(10, 40, 110, 60), nullptr, font, "AB", 0, 255);
         label.setAlignment(c.alignment);
-        const CCoord a = c.pen - 1; // A's overhang
+        const CCoord a = c.pen - 1;  // A's overhang
         const CCoord b = c.pen + 10; // A's advance
         EXPECT_EQ(drawn(label), (std::vector<std::string>{
                                     vstgui_test::describe(CRect(a, 40, a + 7, 51)) + " from 0,0",
@@ -111,8 +111,9 @@ TEST_F(TextDisplay, AlignmentsPlaceTheFirstPenPosition)
 TEST_F(TextDisplay, CentringTruncatesHalfTheWidth)
 {
     // Glyphs measuring 12 + (20 - 1) = 31 in all, centred on 10..110: 60 - 15 = 45.
-    bundle.addFontTable(20002, "wide",
-                        glyphTableBytes({{'a', 0, 0, 0, 12, 10, 0, 12}, {'b', 0, 12, 0, 20, 10, 1, 20}}));
+    bundle.addFontTable(
+        20002, "wide",
+        glyphTableBytes({{'a', 0, 0, 0, 12, 10, 0, 12}, {'b', 0, 12, 0, 20, 10, 1, 20}}));
     bundle.writePng("wide.png", 32, 10, [](int, int) { return kGlyphColors[3]; });
     auto* wide = new CGlyphrackResource(20002, 0);
     Label label(CRect(10, 0, 110, 20), nullptr, wide, "ab", 1, 255);
