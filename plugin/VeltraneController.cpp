@@ -2,10 +2,13 @@
 
 #include "plugin/VeltraneParameters.h"
 
+#include "editor/VeltraneEditorView.h"
+
 #include "base/source/fstreamer.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstmessage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Steinberg
@@ -138,6 +141,8 @@ void VeltraneController::addParameters()
 
 tresult PLUGIN_API VeltraneController::terminate()
 {
+    // Hosts may release their views after this; the views are not ours to release.
+    viewsArray.clear();
     return EditControllerEx1::terminate();
 }
 
@@ -227,12 +232,44 @@ tresult PLUGIN_API VeltraneController::setParamNormalized(ParamID tag, ParamValu
         if (auto* rate = dynamic_cast<VeltraneLFORateParameter*>(getParameterObject(kLfoRateId)))
             rate->setSync(value > 0.5);
     }
+    // By index: a view's update may not change the list, but it must not be
+    // walked by an iterator that a change would invalidate either.
+    for (size_t i = 0; i < viewsArray.size(); ++i)
+        viewsArray[i]->updateParameter(static_cast<int32>(tag), value);
     return result;
 }
 
-IPlugView* PLUGIN_API VeltraneController::createView(FIDString)
+IPlugView* PLUGIN_API VeltraneController::createView(FIDString name)
 {
-    return nullptr;
+    if (!name || std::strcmp(name, ViewType::kEditor) != 0)
+        return nullptr;
+    return new VeltraneEditorView(this);
+}
+
+void VeltraneController::editorAttached(EditorView* editor)
+{
+    if (auto* view = dynamic_cast<VeltraneEditorView*>(editor))
+        viewsArray.push_back(view);
+}
+
+void VeltraneController::editorRemoved(EditorView* editor)
+{
+    forgetView(editor);
+}
+
+void VeltraneController::editorDestroyed(EditorView* editor)
+{
+    // Called from the SDK's view destructor, when the view is no longer a
+    // VeltraneEditorView: compared by address only.
+    forgetView(editor);
+}
+
+void VeltraneController::forgetView(EditorView* editor)
+{
+    auto listed = std::find_if(viewsArray.begin(), viewsArray.end(), [editor](VeltraneEditorView* v)
+                               { return static_cast<EditorView*>(v) == editor; });
+    if (listed != viewsArray.end())
+        viewsArray.erase(listed);
 }
 
 //------------------------------------------------------------------------------

@@ -2,6 +2,9 @@
 // mirroring them, the current preset's name and whether values changed since the
 // last preset load or save. It runs on the host's user-interface thread.
 //
+// It makes a new editor view for every request of the view "editor" and passes
+// every parameter change on to the views attached to a window at that moment.
+//
 // Every value that comes in from outside (host, states, presets, the controls'
 // value-changed message) is clamped to 0..1, and every text is produced into a
 // bounded buffer, whatever double a host asks about.
@@ -11,10 +14,14 @@
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
+#include <vector>
+
 namespace Steinberg
 {
 namespace Vst
 {
+
+class VeltraneEditorView;
 
 class VeltraneController : public EditControllerEx1, public IMidiMapping
 {
@@ -33,7 +40,13 @@ class VeltraneController : public EditControllerEx1, public IMidiMapping
     tresult PLUGIN_API setState(IBStream* state) SMTG_OVERRIDE;
     tresult PLUGIN_API getState(IBStream* state) SMTG_OVERRIDE;
     tresult PLUGIN_API setParamNormalized(ParamID tag, ParamValue value) SMTG_OVERRIDE;
+    // A new VeltraneEditorView for the name "editor" (exactly), else null.
     IPlugView* PLUGIN_API createView(FIDString name) SMTG_OVERRIDE;
+    // Attached views follow every parameter change until they are removed.
+    void editorAttached(EditorView* editor) SMTG_OVERRIDE;
+    void editorRemoved(EditorView* editor) SMTG_OVERRIDE;
+    // A view destroyed without having been removed is forgotten too.
+    void editorDestroyed(EditorView* editor) SMTG_OVERRIDE;
 
     // Texts and conversions, with the value clamped to 0..1 on the way in or out.
     tresult PLUGIN_API getParamStringByValue(ParamID tag, ParamValue valueNormalized,
@@ -67,7 +80,11 @@ class VeltraneController : public EditControllerEx1, public IMidiMapping
 
   private:
     void addParameters();
+    void forgetView(EditorView* editor);
 
+    // The attached views, not reference-counted: a view leaves the list when it is
+    // removed from its window or destroyed, and terminate empties it.
+    std::vector<VeltraneEditorView*> viewsArray;
     char presetName[kPresetNameSize];
     ParameterRecord paramRecord;
     bool presetModified = false;

@@ -34,6 +34,7 @@ class VSTGUIEditor : public EditorView,
     virtual void PLUGIN_API close() = 0;
 
     void setIdleRate(int32 millisec);
+    int32 getIdleRate() const { return timer->getFireTime(); }
 
     //---from CBaseObject: one reference count, the SDK object's
     VSTGUI::CMessageResult notify(VSTGUI::CBaseObject* sender,

@@ -331,7 +331,7 @@ TEST_F(ParameterTest, ControlValueMessageMovesTheMappedParameterAndTellsTheHost)
     EXPECT_EQ(calls[1].value, 1.0);
 }
 
-TEST_F(ParameterTest, NoMidiControllerIsMappedAndNoEditorYet)
+TEST_F(ParameterTest, NoMidiControllerIsMappedAndOnlyTheViewEditorIsMade)
 {
     FUnknownPtr<IMidiMapping> mapping(controller);
     ASSERT_TRUE(mapping);
@@ -344,6 +344,6 @@ TEST_F(ParameterTest, NoMidiControllerIsMappedAndNoEditorYet)
         }
     FUnknownPtr<IUnitInfo> units(controller);
     EXPECT_TRUE(units);
-    EXPECT_FALSE(instance->createView("editor"));
+    EXPECT_TRUE(instance->createView("editor"));
     EXPECT_FALSE(instance->createView("Editor"));
 }

@@ -1,0 +1,384 @@
+#include "editor/VeltraneEditorView.h"
+
+#include "editor/CVeltraneVUMeters.h"
+#include "editor/VeltraneEditorLayout.h"
+
+#include "plugin/VeltraneController.h"
+#include "plugin/VeltraneIds.h"
+
+#include "controls/GuiResources.h"
+
+#include "vstgui/cbitmap.h"
+#include "vstgui/cfileselector.h"
+#include "vstgui/cframe.h"
+#include "vstgui/cslider.h"
+#include "vstgui/csplashscreen.h"
+#include "vstgui/cswitch.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace Steinberg
+{
+namespace Vst
+{
+
+using namespace VSTGUI;
+using Veltrane::EditorViewKind;
+using Veltrane::kEditorLayout;
+
+namespace
+{
+
+// Loads a picture of the bundle by its file name; the caller owns the reference.
+CBitmap* loadPicture(const char* name)
+{
+    return new CBitmap(CResourceDescription(name));
+}
+
+// The first direct child of container that is a control with tag.
+CControl* controlWithTag(CViewContainer* container, int32 tag)
+{
+    for (int32 i = 0; i < container->getNbViews(); ++i)
+    {
+        auto* control = dynamic_cast<CControl*>(container->getView(i));
+        if (control && control->getTag() == tag)
+            return control;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+//------------------------------------------------------------------------------
+VeltraneEditorView::VeltraneEditorView(EditController* controller) : VSTGUIEditor(controller)
+{
+    setIdleRate(kIdleRateMs);
+    loadBackground();
+}
+
+VeltraneEditorView::~VeltraneEditorView()
+{
+    // A host may release the view while its window is open; the SDK base would forget
+    // the frame without handing the preset name back and leave the views reporting to a
+    // half-destroyed listener.
+    close();
+    if (backgroundBitmap)
+        backgroundBitmap->forget();
+    for (CBaseObject* font : {valueFont, labelFont, presetFont})
+        if (font)
+            font->forget();
+}
+
+void VeltraneEditorView::loadBackground()
+{
+    if (!backgroundBitmap)
+        backgroundBitmap = loadPicture(Veltrane::Gui::kBackgroundPicture);
+    // The picture's size is the window's; a missing picture gives a window of 0 by 0.
+    ViewRect size(0, 0, static_cast<int32>(backgroundBitmap->getWidth()),
+                  static_cast<int32>(backgroundBitmap->getHeight()));
+    setRect(size);
+}
+
+//------------------------------------------------------------------------------
+tresult PLUGIN_API VeltraneEditorView::onSize(ViewRect* newSize)
+{
+    return VSTGUIEditor::onSize(newSize);
+}
+
+tresult PLUGIN_API VeltraneEditorView::canResize()
+{
+    return kResultFalse;
+}
+
+tresult PLUGIN_API VeltraneEditorView::checkSizeConstraint(ViewRect* rect)
+{
+    if (!rect)
+        return kInvalidArgument;
+    auto limit = [](int32 low, int32& high)
+    {
+        const int64 extent = static_cast<int64>(high) - low;
+        if (extent < kMinSize)
+            high = low + kMinSize;
+        else if (extent > kMaxSize)
+            high = low + kMaxSize;
+    };
+    limit(rect->left, rect->right);
+    limit(rect->top, rect->bottom);
+    return kResultTrue;
+}
+
+//------------------------------------------------------------------------------
+bool PLUGIN_API VeltraneEditorView::open(void* parent)
+{
+    if (frame)
+        return false;
+    // Closing gave the background up; a view attached again loads it anew, so that the
+    // window comes back whole and at the same size.
+    loadBackground();
+    const CRect size(0, 0, backgroundBitmap->getWidth(), backgroundBitmap->getHeight());
+    frame = new CFrame(size, parent, this);
+    frame->setBackgroundColor(kGreyCColor);
+    frame->setBackground(backgroundBitmap);
+
+    for (int row = 0; row < Veltrane::kEditorLayoutRows; ++row)
+    {
+        if (CView* view = makeView(row))
+            frame->addView(view);
+        if (kEditorLayout[row].kind == EditorViewKind::kLfoRateHzDisplay)
+            showLfoRateDisplay(isLfoSynced());
+    }
+
+    if (controller)
+        for (int32 id = 0; id <= Veltrane::kLastParameterTag; ++id)
+            updateParameter(id, controller->getParamNormalized(static_cast<ParamID>(id)));
+    return true;
+}
+
+CView* VeltraneEditorView::makeView(int row)
+{
+    const Veltrane::EditorLayoutRow& r = kEditorLayout[row];
+    switch (r.kind)
+    {
+    case EditorViewKind::kRoutingSwitch:
+    {
+        CBitmap* picture = loadPicture(r.text);
+        auto* view = new CHorizontalSwitch(r.rect, this, r.tag, 3, 28, 3, picture, CPoint(0, 0));
+        picture->forget();
+        return view;
+    }
+    case EditorViewKind::kSaturationSlider:
+    {
+        CBitmap* handle = loadPicture(Veltrane::Gui::kSliderHandlePicture);
+        CBitmap* track = loadPicture(Veltrane::Gui::kSliderBackgroundPicture);
+        const auto minPos = static_cast<int32>(r.rect.left);
+        const auto maxPos = static_cast<int32>(r.rect.right - handle->getWidth());
+        auto* view = new CHorizontalSlider(r.rect, this, r.tag, minPos, maxPos, handle, track,
+                                           CPoint(0, 0), kLeft);
+        handle->forget();
+        track->forget();
+        return view;
+    }
+    case EditorViewKind::kMeters:
+        vuMeters = new CVeltraneVUMeters(r.rect);
+        return vuMeters;
+    case EditorViewKind::kSplashScreen:
+    {
+        CBitmap* picture = loadPicture(r.text);
+        auto* view = new CSplashScreen(r.rect, this, r.tag, picture, Veltrane::kSplashDisplayRect,
+                                       CPoint(0, 0));
+        picture->forget();
+        return view;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void PLUGIN_API VeltraneEditorView::close()
+{
+    if (frame)
+    {
+        // The views go with the frame: no timer tick, controller update or dialog end
+        // (a dialog still open ends as a cancel while the frame goes) may reach them.
+        lfoRateHzDisplay = nullptr;
+        lfoRateSyncDisplay = nullptr;
+        xyControl = nullptr;
+        vuMeters = nullptr;
+        presetWidget = nullptr;
+        CFrame* closing = frame;
+        frame = nullptr;
+        closing->forget();
+    }
+    if (backgroundBitmap)
+    {
+        backgroundBitmap->forget();
+        backgroundBitmap = nullptr;
+    }
+}
+
+//------------------------------------------------------------------------------
+VeltraneController* VeltraneEditorView::veltraneController() const
+{
+    return dynamic_cast<VeltraneController*>(controller);
+}
+
+void VeltraneEditorView::showLfoRateDisplay(bool synced)
+{
+    if (lfoRateSyncDisplay)
+        lfoRateSyncDisplay->setVisible(synced);
+    if (lfoRateHzDisplay)
+        lfoRateHzDisplay->setVisible(!synced);
+}
+
+void VeltraneEditorView::refreshPresetModified()
+{
+}
+
+//------------------------------------------------------------------------------
+void VeltraneEditorView::updateParameter(int32 id, double value)
+{
+    const auto single = static_cast<float>(value);
+    constexpr auto firstMeter = static_cast<int32>(kMeterInLId);
+    constexpr auto lastMeter = static_cast<int32>(kMeterOutRId);
+    if (id >= firstMeter && id <= lastMeter)
+    {
+        // Shown at the next timer tick, however often the host reports them.
+        meterLevels[id - firstMeter] = single;
+        return;
+    }
+    if (!frame || !controller)
+        return;
+    CControl* control = controlWithTag(frame, id);
+    // Views that follow a parameter without carrying its tag.
+    switch (id)
+    {
+    case kFrequency1Id:
+    case kResonance1Id:
+    case kFrequency2Id:
+    case kResonance2Id:
+        followOnXYPad(id, single);
+        break;
+    case kType1Id:
+    case kType2Id:
+        showFilterShading(id, value);
+        break;
+    default:
+        break;
+    }
+    if (control)
+    {
+        switch (id)
+        {
+        case kType1Id:
+        case kType2Id:
+        case kLfoShapeId:
+        case kSaturationId:
+        case kRoutingId:
+            // The popups, the slider and the switch keep the range 0 to 1.
+            control->setValue(single);
+            break;
+        case kLfoRateId:
+            // The display of the current mode; the other one catches up when the mode
+            // changes.
+            if (CControl* display = isLfoSynced() ? lfoRateSyncDisplay : lfoRateHzDisplay)
+                display->setValue(static_cast<float>(controller->normalizedParamToPlain(id, value)));
+            break;
+        case kLfoSyncId:
+        {
+            control->setValue(single);
+            // The same threshold as the parameter's own switch between hertz and notes.
+            const bool synced = value > 0.5;
+            if (CControl* display = synced ? lfoRateSyncDisplay : lfoRateHzDisplay)
+                display->setValue(static_cast<float>(controller->normalizedParamToPlain(
+                    kLfoRateId, controller->getParamNormalized(kLfoRateId))));
+            showLfoRateDisplay(synced);
+            break;
+        }
+        default:
+            // The numeric displays hold plain values.
+            control->setValue(
+                static_cast<float>(controller->normalizedParamToPlain(static_cast<ParamID>(id), value)));
+            break;
+        }
+    }
+    refreshPresetModified();
+}
+
+bool VeltraneEditorView::isLfoSynced() const
+{
+    return controller && controller->getParamNormalized(kLfoSyncId) > 0.5;
+}
+
+void VeltraneEditorView::followOnXYPad(int32, float)
+{
+}
+
+void VeltraneEditorView::showFilterShading(int32, double)
+{
+}
+
+void VeltraneEditorView::valueChanged(CControl* control)
+{
+    if (!control || !controller)
+        return;
+    const int32 tag = control->getTag();
+    ParamValue value = control->getValueNormalized();
+    if (tag >= 0 && tag <= Veltrane::kLastParameterTag)
+    {
+        if (tag == kLfoSyncId)
+            showLfoRateDisplay(value > 0.5);
+        controller->setParamNormalized(static_cast<ParamID>(tag), value);
+        controller->performEdit(static_cast<ParamID>(tag), value);
+    }
+    // The splash screen's reports and every other tag stand for no parameter.
+    refreshPresetModified();
+}
+
+//------------------------------------------------------------------------------
+CMessageResult VeltraneEditorView::notify(CBaseObject* sender, IdStringPtr message)
+{
+    if (message && std::strcmp(message, CVSTGUITimer::kMsgTimer) == 0)
+    {
+        if (vuMeters)
+            vuMeters->setLevels(meterLevels[0], meterLevels[1], meterLevels[2], meterLevels[3]);
+        return VSTGUIEditor::notify(sender, message);
+    }
+    return VSTGUIEditor::notify(sender, message);
+}
+
+//------------------------------------------------------------------------------
+int32 VeltraneEditorView::controlModifierClicked(CControl* control, CButtonState buttons)
+{
+    if (!control || !frame || !controller)
+        return 0;
+    const int32 tag = control->getTag();
+    if (tag < 0 || tag > Veltrane::kLastParameterTag || !(buttons & kRButton))
+        return 0;
+    IComponentHandler* handler = controller->getComponentHandler();
+    if (!handler)
+        return 0;
+    IComponentHandler3* handler3 = nullptr;
+    if (handler->queryInterface(IComponentHandler3::iid, reinterpret_cast<void**>(&handler3)) !=
+            kResultOk ||
+        !handler3)
+        return 0;
+    const ParamID paramId = static_cast<ParamID>(tag);
+    IContextMenu* menu = handler3->createContextMenu(static_cast<IPlugView*>(this), &paramId);
+    if (!menu)
+    {
+        handler3->release();
+        return 0;
+    }
+    CPoint where;
+    frame->getCurrentMouseLocation(where);
+    menu->popup(static_cast<UCoord>(where.x), static_cast<UCoord>(where.y));
+    menu->release();
+    handler3->release();
+    return 1;
+}
+
+tresult PLUGIN_API VeltraneEditorView::findParameter(int32 xPos, int32 yPos, ParamID& resultTag)
+{
+    if (!frame)
+        return kResultFalse;
+    auto* control = dynamic_cast<CControl*>(frame->getViewAt(CPoint(xPos, yPos), true));
+    // A view that does not report to this editor (the splash screen's picture) shows no
+    // parameter, whatever its tag.
+    if (!control || control->getListener() != this)
+        return kResultFalse;
+    const int32 tag = control->getTag();
+    if (tag < 0 || tag > Veltrane::kLastParameterTag)
+        return kResultFalse;
+    resultTag = static_cast<ParamID>(tag);
+    return kResultOk;
+}
+
+tresult PLUGIN_API VeltraneEditorView::executeMenuItem(int32)
+{
+    return kResultFalse;
+}
+
+} // namespace Vst
+} // namespace Steinberg
