@@ -6,6 +6,7 @@
 #include "plugin/VeltraneController.h"
 #include "plugin/VeltraneIds.h"
 
+#include "controls/CQMControl.h"
 #include "controls/GuiResources.h"
 
 #include "vstgui/cbitmap.h"
@@ -35,18 +36,6 @@ namespace
 CBitmap* loadPicture(const char* name)
 {
     return new CBitmap(CResourceDescription(name));
-}
-
-// The first direct child of container that is a control with tag.
-CControl* controlWithTag(CViewContainer* container, int32 tag)
-{
-    for (int32 i = 0; i < container->getNbViews(); ++i)
-    {
-        auto* control = dynamic_cast<CControl*>(container->getView(i));
-        if (control && control->getTag() == tag)
-            return control;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -230,7 +219,7 @@ void VeltraneEditorView::updateParameter(int32 id, double value)
     }
     if (!frame || !controller)
         return;
-    CControl* control = controlWithTag(frame, id);
+    CControl* control = findControlByTag(frame, id);
     // Views that follow a parameter without carrying its tag.
     switch (id)
     {

@@ -1,0 +1,122 @@
+// A controller as a host sets it up (host context, component handler, preset folders of
+// the test's own) and the editor views it makes, headless: the frame is built off-screen
+// and drawn into image surfaces.
+#pragma once
+
+#include "../vstgui/support.h"
+
+#include "editor/CVeltraneVUMeters.h"
+#include "editor/VeltraneEditorLayout.h"
+#include "editor/VeltraneEditorView.h"
+
+#include "plugin/PresetFolder.h"
+#include "plugin/VeltraneController.h"
+#include "plugin/VeltraneIds.h"
+
+#include "component_handler.h"
+#include "host_application.h"
+
+namespace editor_test
+{
+
+using namespace vstgui_test;
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using Veltrane::kEditorLayout;
+using Veltrane::kEditorLayoutRows;
+using offlinehost::EditCall;
+
+// Plain pictures of the sizes the window expects, so that the layout can be checked
+// without the generated resources.
+inline void writeTestPictures(ResourceFolder& folder)
+{
+    const uint32_t dark = argb(255, 40, 40, 40);
+    folder.writePng("background.png", 500, 500, [=](int, int) { return dark; });
+    folder.writePng("splash.png", 500, 246, [](int, int) { return argb(255, 0, 0, 255); });
+    folder.writePng("switch_mode.png", 124, 84, [](int, int) { return argb(255, 0, 255, 0); });
+    folder.writePng("switch_sync.png", 24, 22, [](int, int) { return argb(255, 255, 0, 0); });
+    folder.writePng("slider_bg.png", 118, 11, [](int, int) { return argb(255, 90, 90, 90); });
+    folder.writePng("slider_handle.png", 10, 11, [](int, int) { return argb(255, 255, 255, 255); });
+    folder.writePng("switch_left_preset.png", 11, 24, [](int, int) { return argb(255, 0, 0, 0); });
+    folder.writePng("switch_right_preset.png", 11, 24, [](int, int) { return argb(255, 0, 0, 0); });
+}
+
+class EditorFixture : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        writeTestPictures(resources);
+        const std::string user = presets.file("user");
+        const std::string machine = presets.file("machine");
+        setPresetFolderBases(user.c_str(), machine.c_str());
+        X11::RunLoop::init(&loop);
+        controller = new VeltraneController();
+        ASSERT_EQ(controller->initialize(&host), kResultOk);
+        controller->setComponentHandler(&handler);
+    }
+    void TearDown() override
+    {
+        for (VeltraneEditorView* view : views)
+            view->release();
+        views.clear();
+        controller->setComponentHandler(nullptr);
+        controller->terminate();
+        controller->release();
+        X11::RunLoop::exit();
+        initPresetFolder();
+    }
+
+    // A new view of the controller, released by the fixture.
+    VeltraneEditorView* makeView()
+    {
+        IPlugView* plugView = controller->createView(ViewType::kEditor);
+        auto* view = dynamic_cast<VeltraneEditorView*>(plugView);
+        if (view)
+            views.push_back(view);
+        return view;
+    }
+    // A view with its window open off-screen and attached to the controller, as after a
+    // host's attached.
+    VeltraneEditorView* openView()
+    {
+        VeltraneEditorView* view = makeView();
+        if (!view || !view->open(nullptr))
+            return nullptr;
+        view->attachedToParent();
+        return view;
+    }
+    static void closeView(VeltraneEditorView* view)
+    {
+        view->close();
+        view->removedFromParent();
+    }
+
+    static CControl* control(VeltraneEditorView* view, int32 tag)
+    {
+        for (int32 i = 0; i < view->getFrame()->getNbViews(); ++i)
+            if (auto* c = dynamic_cast<CControl*>(view->getFrame()->getView(i)))
+                if (c->getTag() == tag)
+                    return c;
+        return nullptr;
+    }
+
+    std::vector<EditCall> editsOf(ParamID id) const
+    {
+        std::vector<EditCall> found;
+        for (const auto& call : handler.calls())
+            if (call.kind != EditCall::kRestartComponent && call.id == id)
+                found.push_back(call);
+        return found;
+    }
+
+    ResourceFolder resources;
+    TempFolder presets{"editor-presets"};
+    TestRunLoop loop;
+    offlinehost::HostApplication host;
+    offlinehost::ComponentHandler handler;
+    VeltraneController* controller{nullptr};
+    std::vector<VeltraneEditorView*> views;
+};
+
+} // namespace editor_test
