@@ -13,9 +13,9 @@
 class CVeltraneVUMeters : public VSTGUI::CView
 {
   public:
-    static constexpr VSTGUI::int32 kMeters = 4;      // In L, In R, Out L, Out R
-    static constexpr VSTGUI::int32 kColumns = 30;    // history length per meter
-    static constexpr VSTGUI::int32 kSegments = 9;    // rows per meter
+    static constexpr VSTGUI::int32 kMeters = 4;   // In L, In R, Out L, Out R
+    static constexpr VSTGUI::int32 kColumns = 30; // history length per meter
+    static constexpr VSTGUI::int32 kSegments = 9; // rows per meter
     static constexpr VSTGUI::int32 kTickMs = 75;
 
     explicit CVeltraneVUMeters(const VSTGUI::CRect& size);

@@ -201,9 +201,7 @@ void VeltraneEditorView::showLfoRateDisplay(bool synced)
         lfoRateHzDisplay->setVisible(!synced);
 }
 
-void VeltraneEditorView::refreshPresetModified()
-{
-}
+void VeltraneEditorView::refreshPresetModified() {}
 
 //------------------------------------------------------------------------------
 void VeltraneEditorView::updateParameter(int32 id, double value)
@@ -252,7 +250,8 @@ void VeltraneEditorView::updateParameter(int32 id, double value)
             // The display of the current mode; the other one catches up when the mode
             // changes.
             if (CControl* display = isLfoSynced() ? lfoRateSyncDisplay : lfoRateHzDisplay)
-                display->setValue(static_cast<float>(controller->normalizedParamToPlain(id, value)));
+                display->setValue(
+                    static_cast<float>(controller->normalizedParamToPlain(id, value)));
             break;
         case kLfoSyncId:
         {
@@ -267,8 +266,8 @@ void VeltraneEditorView::updateParameter(int32 id, double value)
         }
         default:
             // The numeric displays hold plain values.
-            control->setValue(
-                static_cast<float>(controller->normalizedParamToPlain(static_cast<ParamID>(id), value)));
+            control->setValue(static_cast<float>(
+                controller->normalizedParamToPlain(static_cast<ParamID>(id), value)));
             break;
         }
     }
@@ -280,13 +279,9 @@ bool VeltraneEditorView::isLfoSynced() const
     return controller && controller->getParamNormalized(kLfoSyncId) > 0.5;
 }
 
-void VeltraneEditorView::followOnXYPad(int32, float)
-{
-}
+void VeltraneEditorView::followOnXYPad(int32, float) {}
 
-void VeltraneEditorView::showFilterShading(int32, double)
-{
-}
+void VeltraneEditorView::showFilterShading(int32, double) {}
 
 void VeltraneEditorView::valueChanged(CControl* control)
 {

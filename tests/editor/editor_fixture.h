@@ -22,9 +22,9 @@ namespace editor_test
 using namespace vstgui_test;
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using offlinehost::EditCall;
 using Veltrane::kEditorLayout;
 using Veltrane::kEditorLayoutRows;
-using offlinehost::EditCall;
 
 // Plain pictures of the sizes the window expects, so that the layout can be checked
 // without the generated resources.

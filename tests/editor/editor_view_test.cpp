@@ -207,8 +207,8 @@ TEST_F(EditorFixture, MeterLevelsReachTheMetersOnlyAtTheEditorTimersTick)
     EXPECT_EQ(view->notify(nullptr, kMsgTimer), kMessageNotified);
     meters->notify(meters->getTimer(), kMsgTimer);
     const int32 column = meters->getCurrentColumn();
-    EXPECT_TRUE(meters->isLit(0, column, 0));  // all nine of In L
-    EXPECT_TRUE(meters->isLit(2, column, 3));  // 0.75 lights six: rows 3 to 8 of Out L
+    EXPECT_TRUE(meters->isLit(0, column, 0)); // all nine of In L
+    EXPECT_TRUE(meters->isLit(2, column, 3)); // 0.75 lights six: rows 3 to 8 of Out L
     EXPECT_FALSE(meters->isLit(2, column, 2));
     EXPECT_FALSE(meters->isLit(1, column, 8)); // In R stays dark
     closeView(view);
@@ -264,7 +264,7 @@ TEST_F(EditorFixture, TheSplashScreensReportsReachNoParameterAndNoHost)
     ASSERT_NE(frame->getModalView(), nullptr);
     ParamID found = 99;
     EXPECT_EQ(view->findParameter(100, 150, found), kResultFalse); // the picture is no control
-    mouseDown(frame, 100, 150); // hides it
+    mouseDown(frame, 100, 150);                                    // hides it
     EXPECT_EQ(frame->getModalView(), nullptr);
     EXPECT_TRUE(handler.calls().empty());
     EXPECT_FALSE(controller->isPresetModified());

@@ -44,8 +44,8 @@ TEST_F(MetersTest, ALevelLightsFloorOfNineTimesItsSegmentsFromTheBottomRow)
     {
         float level;
         int lit;
-    } kCases[] = {{0.5f, 4}, {1.f, 9}, {0.999f, 8}, {0.1f, 0}, {0.f, 0},
-                  {-1.f, 0}, {2.f, 9},  {0.75f, 6},  {1.f / 9.f, 1}};
+    } kCases[] = {{0.5f, 4}, {1.f, 9}, {0.999f, 8}, {0.1f, 0},     {0.f, 0},
+                  {-1.f, 0}, {2.f, 9}, {0.75f, 6},  {1.f / 9.f, 1}};
     for (const auto& c : kCases)
     {
         SCOPED_TRACE(c.level);

@@ -40,11 +40,11 @@ struct EditCall
 struct ContextMenuPopup
 {
     Steinberg::IPlugView* view;
-    bool forParameter;           // the menu was made for one parameter
-    Steinberg::Vst::ParamID id;  // that parameter
+    bool forParameter;          // the menu was made for one parameter
+    Steinberg::Vst::ParamID id; // that parameter
     Steinberg::UCoord x;
     Steinberg::UCoord y;
-    Steinberg::int32 itemCount;  // the items the plug-in had added by then
+    Steinberg::int32 itemCount; // the items the plug-in had added by then
 };
 
 struct PendingEdit
@@ -68,9 +68,8 @@ class ComponentHandler : public Steinberg::Vst::IComponentHandler,
     Steinberg::tresult PLUGIN_API restartComponent(Steinberg::int32 flags) SMTG_OVERRIDE;
 
     //--- IComponentHandler3: a new menu, null while menus are switched off
-    Steinberg::Vst::IContextMenu* PLUGIN_API
-    createContextMenu(Steinberg::IPlugView* plugView,
-                      const Steinberg::Vst::ParamID* paramID) SMTG_OVERRIDE;
+    Steinberg::Vst::IContextMenu* PLUGIN_API createContextMenu(
+        Steinberg::IPlugView* plugView, const Steinberg::Vst::ParamID* paramID) SMTG_OVERRIDE;
 
     //--- FUnknown: owned by the host, so the count never deletes the object
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid,
