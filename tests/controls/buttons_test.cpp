@@ -97,6 +97,18 @@ TEST_F(Buttons, MomentaryButtonReportsOnePressAndOneReleaseWhereverThePointerGoe
     EXPECT_EQ(setup.handler.log, (std::vector<std::string>{"begin 36", "end 36"}));
 }
 
+TEST_F(Buttons, MovieButtonEditsReachTheHostInsideTheGesture)
+{
+    ParameterListener editor(setup.controller);
+    auto* sync = add(new CQMMovieButton(CRect(0, 0, 30, 20), &editor, Vst::kLfoSyncId, strip));
+    mouseDown(frame(), 5, 5);
+    mouseUp(frame(), 5, 5);
+    EXPECT_EQ(setup.handler.log, (std::vector<std::string>{"begin 13", "perform 13", "end 13"}));
+    EXPECT_EQ(setup.handler.values, std::vector<double>{1.0});
+    EXPECT_EQ(setup.controller->getParamNormalized(Vst::kLfoSyncId), 1.0);
+    EXPECT_EQ(picture(sync), "0,20");
+}
+
 TEST_F(Buttons, MomentaryButtonIgnoresOtherButtonsButAnyReleaseEndsAnEdit)
 {
     auto* button = add(new CMomentaryButton(CRect(0, 0, 30, 20), &listener, 36, strip));

@@ -169,6 +169,23 @@ TEST_F(PopupMenu, ReleaseChoosesTheHighlightedEntryOnce)
     EXPECT_EQ(glyphsShown(menu), 8u);
 }
 
+TEST_F(PopupMenu, AChoiceReachesTheHostAsOneGesture)
+{
+    Popup* menu = add(291, 13);
+    ParameterListener editor(setup.controller);
+    menu->setListener(&editor);
+    menu->setValue(5.f / 12.f); // the list opens from 191
+    mouseDown(frame(), 50, 295);
+    mouseMoved(frame(), 50, 191 + 3 * 20 + 5); // entry 3, then 4
+    mouseMoved(frame(), 50, 191 + 4 * 20 + 5);
+    mouseUp(frame(), 50, 191 + 4 * 20 + 5);
+    EXPECT_EQ(setup.handler.log, (std::vector<std::string>{"begin 2", "perform 2", "end 2"}));
+    ASSERT_EQ(setup.handler.values.size(), 1u);
+    EXPECT_FLOAT_EQ(static_cast<float>(setup.handler.values[0]), 4.f / 12.f);
+    // The controller's list parameter now holds "4 pole HP" (entry 4 of the filter types).
+    EXPECT_NEAR(setup.controller->getParamNormalized(Vst::kType1Id), 4.0 / 12.0, 1e-7);
+}
+
 TEST_F(PopupMenu, BackToTheShownEntryIsStillAChoice)
 {
     Popup* menu = add(291, 13);

@@ -157,6 +157,22 @@ class ControllerWithEditor
     TestEditor* editor{nullptr};
 };
 
+// Turns value changes into parameter edits as the plug-in's editor does: the controller's
+// value, then the host's perform edit, for the parameter whose id is the control's tag.
+class ParameterListener : public CControlListener
+{
+  public:
+    explicit ParameterListener(Vst::EditController* controller) : controller(controller) {}
+    void valueChanged(CControl* control) override
+    {
+        const auto id = static_cast<Vst::ParamID>(control->getTag());
+        const Vst::ParamValue value = control->getValueNormalized();
+        controller->setParamNormalized(id, value);
+        controller->performEdit(id, value);
+    }
+    Vst::EditController* controller;
+};
+
 // Every picture drawn, as numbers: destination in surface coordinates, source offset,
 // opacity and the context's frame colour at the time. Other primitives are recorded by the
 // layer's RecordingContext.
