@@ -35,5 +35,23 @@ inline constexpr const char* kPresetNextPicture = "switch_right_preset.png";
 inline constexpr const char* kSliderBackgroundPicture = "slider_bg.png";
 inline constexpr const char* kSliderHandlePicture = "slider_handle.png";
 
+// The bitmap fonts' base names: the Info.plist value of each font's key. The glyph
+// table is the resource <name>.tab, the glyph picture <name>.png (at most 35 characters).
+inline constexpr const char* kValueFontName = "glyphrack_values";
+inline constexpr const char* kLabelFontName = "glyphrack_labels";
+inline constexpr const char* kPresetFontName = "glyphrack_preset";
+
+// What the pictures say about the product.
+inline constexpr const char* kProductName = "Veltrane";
+inline constexpr const char* kMakerName = "Quellmark";
+
+// The pictures' own palette (resources/ paints with it; no control draws these).
+inline constexpr VSTGUI::CColor kColorPanel(30, 28, 27, 255);         // the window's ground
+inline constexpr VSTGUI::CColor kColorSection(40, 37, 35, 255);       // the four control panels
+inline constexpr VSTGUI::CColor kColorWell(17, 16, 15, 255);          // behind values, name and pad
+inline constexpr VSTGUI::CColor kColorEdge(72, 66, 61, 255);          // outlines and grooves
+inline constexpr VSTGUI::CColor kColorCaption(196, 190, 182, 255);    // captions on the panel
+inline constexpr VSTGUI::CColor kColorDimCaption(128, 122, 116, 255); // frequency marks, maker
+
 } // namespace Gui
 } // namespace Veltrane
