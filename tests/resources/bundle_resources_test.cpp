@@ -2,12 +2,14 @@
 // files, the pictures have the sizes the editor lays out, each glyph table reads back by
 // its byte layout and points at ink in its sheet, and every text the window draws finds
 // its glyphs in its font.
+#include "controls/CGlyphrackResource.h"
 #include "controls/GuiResources.h"
 #include "plugin/VeltraneController.h"
 #include "resources/GlyphTable.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "vstgui/bundleresources.h"
+#include "vstgui/cairodrawcontext.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -36,23 +38,32 @@ std::vector<uint8_t> readFile(const std::string& path)
                                 std::istreambuf_iterator<char>());
 }
 
-struct PngSurface
+// A picture read from a PNG file, or a blank one to draw on.
+struct Image
 {
-    explicit PngSurface(const std::string& path)
-        : surface(cairo_image_surface_create_from_png(path.c_str()))
+    explicit Image(const std::string& pngPath)
+        : surface(cairo_image_surface_create_from_png(pngPath.c_str()))
     {
     }
-    ~PngSurface() { cairo_surface_destroy(surface); }
+    Image(int width, int height)
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height))
+    {
+    }
+    ~Image() { cairo_surface_destroy(surface); }
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
     bool loaded() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
     int width() const { return cairo_image_surface_get_width(surface); }
     int height() const { return cairo_image_surface_get_height(surface); }
     bool hasAlpha() const { return cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32; }
-    uint8_t alphaAt(int x, int y) const
+    uint32_t pixelAt(int x, int y) const
     {
+        cairo_surface_flush(surface);
         const unsigned char* row =
             cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-        return reinterpret_cast<const uint32_t*>(row)[x] >> 24;
+        return reinterpret_cast<const uint32_t*>(row)[x];
     }
+    uint8_t alphaAt(int x, int y) const { return pixelAt(x, y) >> 24; }
     cairo_surface_t* surface;
 };
 
@@ -208,13 +219,13 @@ TEST_F(BundleResources, PicturesHaveTheSizesTheEditorLaysOut)
     for (const Size& s : sizes)
     {
         SCOPED_TRACE(s.name);
-        const PngSurface png(VSTGUI::getResourcePath(s.name));
+        const Image png(VSTGUI::getResourcePath(s.name));
         ASSERT_TRUE(png.loaded());
         EXPECT_EQ(png.width(), s.width);
         EXPECT_EQ(png.height(), s.height);
     }
     // The handle slides along the 118-pixel slider and is as high as it.
-    const PngSurface handle(VSTGUI::getResourcePath(Gui::kSliderHandlePicture));
+    const Image handle(VSTGUI::getResourcePath(Gui::kSliderHandlePicture));
     ASSERT_TRUE(handle.loaded());
     EXPECT_GT(handle.width(), 0);
     EXPECT_LT(handle.width(), 118 / 4);
@@ -243,7 +254,7 @@ TEST_F(BundleResources, GlyphTablesReadBackByTheirByteLayout)
             EXPECT_EQ(entries[i].srcX, font.records[i].srcX()) << i;
         EXPECT_EQ(Resources::writeGlyphTable(entries), font.table);
 
-        const PngSurface sheet(kResources + "/" + font.baseName + ".png");
+        const Image sheet(kResources + "/" + font.baseName + ".png");
         ASSERT_TRUE(sheet.loaded());
         EXPECT_TRUE(sheet.hasAlpha());
         std::set<uint16_t> codes;
@@ -343,5 +354,51 @@ TEST_F(BundleResources, EveryTextTheWindowDrawsFindsItsGlyphs)
         if (!missingGlyphs(labelFont, {label}).empty())
             continue; // reported above
         EXPECT_LE(labelFont.stringWidth(label), room - 2) << label;
+    }
+}
+
+TEST_F(BundleResources, TheControlLibraryDrawsEachGlyphAsItsSheetHoldsIt)
+{
+    for (const FontFiles& f : kFonts)
+    {
+        SCOPED_TRACE(f.id);
+        const LoadedFont expected = load(f.id);
+        const Image sheet(kResources + "/" + expected.baseName + ".png");
+        ASSERT_TRUE(sheet.loaded());
+        CGlyphrackResource font(f.id, 0);
+        ASSERT_EQ(font.getRecordCount(), expected.records.size());
+        int height = 0;
+        for (const Record& r : expected.records)
+            height = std::max<int>(height, r.height());
+        EXPECT_EQ(font.getFontHeight(), height);
+
+        // Two glyphs side by side: each lands overhang pixels left of its pen, unscaled and
+        // untinted, so the canvas holds the sheet's own pixels.
+        const std::string text = f.id == Gui::kValueFontId ? "7k" : "Ag";
+        const int x = 10;
+        const int y = 3;
+        Image canvas(80, 40);
+        {
+            VSTGUI::CCairoDrawContext context(canvas.surface);
+            font.drawString(&context, text, 0, x, y);
+        }
+        int pen = x;
+        int compared = 0;
+        for (char c : text)
+        {
+            const Record& r = expected.byChar.at(c);
+            for (int row = 0; row < r.height(); ++row)
+                for (int column = 0; column < r.width(); ++column)
+                {
+                    const uint32_t source = sheet.pixelAt(r.srcX() + column, r.srcY() + row);
+                    if (source >> 24 == 0)
+                        continue; // a neighbour's cell may reach over a transparent part
+                    ASSERT_EQ(canvas.pixelAt(pen - r.overhang() + column, y + row), source)
+                        << c << " at " << column << "," << row;
+                    ++compared;
+                }
+            pen += r.advance();
+        }
+        EXPECT_GT(compared, 20);
     }
 }
