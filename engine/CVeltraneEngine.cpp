@@ -254,10 +254,20 @@ void CVeltraneEngine::select_filter_type(int32_t k, float type)
     const int32_t t = (type > -1.0f && type < (float)kBypassed) ? (int32_t)type : kBypassed;
     qmsp_filter* const left = children[kInstanceCount * t + 2 * k];
     qmsp_filter* const right = children[kInstanceCount * t + 2 * k + 1];
+    // The pair in use, sent again (a restored state, a host re-sending its patch),
+    // keeps running untouched.
+    if (currentFilter[2 * k] == left && currentFilter[2 * k + 1] == right)
+        return;
     filterType[k] = t;
 
-    // The set point, not the modulated cutoff: the next tick applies the modulation.
-    const float hz = limit_cutoff(k, filterFrequency[k]);
+    // The new pair starts clean at the cutoff the running pair has now, what the
+    // modulation and the smoothers hold. Whatever it kept from its last use, or a
+    // cutoff jump at the next tick, would meet its recursion with a state charged
+    // for another cutoff: ladders and resonant sections answer that with bursts of
+    // thousands of times full scale.
+    left->reset();
+    right->reset();
+    const float hz = limit_cutoff(k, appliedCutoff[k]);
     left->set_cutoff(hz);
     right->set_cutoff(hz);
     left->set_resonance_normalized(filterResonance[k]);
@@ -438,8 +448,7 @@ void CVeltraneEngine::get_meter_levels(float* inL, float* inR, float* outL, floa
 // it that the sample buffers do not alias that state.
 namespace
 {
-template <class Filter>
-void run_one(qmsp_filter* f, float* __restrict buffer, int32_t count)
+template <class Filter> void run_one(qmsp_filter* f, float* __restrict buffer, int32_t count)
 {
     Filter& filter = static_cast<Filter&>(*f);
     for (int32_t j = 0; j < count; ++j)
@@ -548,8 +557,7 @@ struct TypeRuns
     void (*all[2])(qmsp_filter* const*, float*, float*, float*, float*, int32_t);
 };
 
-template <class Filter>
-constexpr TypeRuns runs_of()
+template <class Filter> constexpr TypeRuns runs_of()
 {
     return {&run_one<Filter>,
             &run_pair<Filter>,
@@ -559,12 +567,18 @@ constexpr TypeRuns runs_of()
 
 // In FilterType order.
 constexpr TypeRuns kTypeRuns[CVeltraneEngine::kFilterTypeCount] = {
-    runs_of<qmsp_filter_rbj_low_pass>(), runs_of<qmsp_filter_creakbox>(),
-    runs_of<qmsp_filter_qm_moog>(),      runs_of<qmsp_filter_rbj_high_pass>(),
-    runs_of<qmsp_filter_4PHP>(),         runs_of<CVeltrane_filter_4PBPF>(),
-    runs_of<qmsp_filter_rbj_notch>(),    runs_of<qmsp_filter_ms20_lp>(),
-    runs_of<qmsp_filter_ms20_hp>(),      runs_of<CVeltrane_filter_914>(),
-    runs_of<qmsp_filterpod>(),           runs_of<CVeltrane_filter_vca>(),
+    runs_of<qmsp_filter_rbj_low_pass>(),
+    runs_of<qmsp_filter_creakbox>(),
+    runs_of<qmsp_filter_qm_moog>(),
+    runs_of<qmsp_filter_rbj_high_pass>(),
+    runs_of<qmsp_filter_4PHP>(),
+    runs_of<CVeltrane_filter_4PBPF>(),
+    runs_of<qmsp_filter_rbj_notch>(),
+    runs_of<qmsp_filter_ms20_lp>(),
+    runs_of<qmsp_filter_ms20_hp>(),
+    runs_of<CVeltrane_filter_914>(),
+    runs_of<qmsp_filterpod>(),
+    runs_of<CVeltrane_filter_vca>(),
     runs_of<qmsp_filter>(),
 };
 } // namespace
@@ -608,8 +622,7 @@ CVeltraneEngine::FilterRuns CVeltraneEngine::filter_runs(bool series) const
 
 template <bool SideChain>
 void CVeltraneEngine::process_block_of(float** in, float** out, float** key, int32_t inChannels,
-                                       int32_t outChannels, int32_t numSamples,
-                                       IEventList* events)
+                                       int32_t outChannels, int32_t numSamples, IEventList* events)
 {
     begin_note_events(events);
     if (numSamples <= 0)

@@ -11,8 +11,8 @@
 // cutoffs, and every set_cutoff (so every coefficient update).
 //
 // The engine embeds four instances of every filter type for its whole life;
-// choosing a type moves two pointers and never builds or resets a filter. Nothing
-// allocates or locks after construction.
+// choosing a type moves two pointers and clears and tunes the newly chosen pair,
+// never building one. Nothing allocates or locks after construction.
 //
 // Safety: a NaN, infinite or absurdly large (beyond 1e30) input or key sample counts as 0
 // where it enters, and every cutoff handed to a filter lies in 20 Hz .. min(20 kHz, 0.49 x
@@ -190,7 +190,7 @@ class CVeltraneEngine : public qmsp_block
     float noteFrequency[kNoteCount] = {};
 
     // The last cutoff handed to each filter pair, within its limits: the tick's
-    // modulated one, or the set point of a type change.
+    // modulated one, which a newly chosen pair starts from.
     float appliedCutoff[2] = {2000.0f, 2000.0f};
 
   private:
@@ -252,6 +252,8 @@ class CVeltraneEngine : public qmsp_block
 
     // Control rate: modulates, smooths and hands one filter's cutoff to its pair.
     void update_filter_cutoff(int32_t k, float envelope, float lfoValue);
+    // A new type's pair is reset and starts at appliedCutoff; the type in use
+    // changes nothing.
     void select_filter_type(int32_t k, float type);
     float limit_cutoff(int32_t k, float hz) const;
 };

@@ -343,7 +343,7 @@ TEST_F(EngineTest, EveryRoutingInEveryLayoutRunsItsFiltersOnItsChannels)
     }
 }
 
-TEST_F(EngineTest, TypeChangeHandsTheNewPairTheSetPointFirst)
+TEST_F(EngineTest, TypeChangeStartsTheNewPairCleanAtTheRunningCutoff)
 {
     // The LFO's "square" holds 1 for half a cycle; at 0.01 Hz and depth 1 octave the
     // modulated cutoff is the set point times 2.
@@ -352,16 +352,25 @@ TEST_F(EngineTest, TypeChangeHandsTheNewPairTheSetPointFirst)
                             {E::kLfoRateId, 0.0f},
                             {E::kLfoAmount1Id, 0.6f}});
     engine.set_parameter(E::kFrequency1Id, 1000.0f);
+    // A state left in the pair from an earlier use.
+    engine.highPass2Filters[0].process(0.7f);
     run_blocks(engine, Layout::kMonoToMono, {constant(22050, 0.1f)}, 256);
     EXPECT_NEAR(engine.appliedCutoff[0], 2000.0f, 0.5f);
 
     engine.set_parameter_normalized(E::kType1Id, 3.0f / 12.0f); // "2 pole HP"
-    EXPECT_EQ(engine.highPass2Filters[0].cutoff, 1000.0f);
-    EXPECT_EQ(engine.highPass2Filters[1].cutoff, 1000.0f);
+    EXPECT_EQ(engine.highPass2Filters[0].cutoff, engine.appliedCutoff[0]);
+    EXPECT_EQ(engine.highPass2Filters[1].cutoff, engine.appliedCutoff[0]);
+    EXPECT_EQ(engine.highPass2Filters[0].x1, 0.0f);
+    EXPECT_EQ(engine.highPass2Filters[0].y1, 0.0f);
 
-    run_blocks(engine, Layout::kMonoToMono, {constant(32, 0.1f)}, 32);
-    EXPECT_NEAR(engine.highPass2Filters[0].cutoff, 2000.0f, 0.5f);
-    EXPECT_EQ(engine.highPass2Filters[1].cutoff, engine.highPass2Filters[0].cutoff);
+    // The same type again leaves the running pair alone.
+    run_blocks(engine, Layout::kMonoToMono, {constant(40, 0.1f)}, 40);
+    const float y1 = engine.highPass2Filters[0].y1;
+    ASSERT_NE(y1, 0.0f);
+    engine.set_parameter(E::kFrequency1Id, 4000.0f);
+    engine.set_parameter_normalized(E::kType1Id, 3.0f / 12.0f);
+    EXPECT_EQ(engine.highPass2Filters[0].y1, y1);
+    EXPECT_NE(engine.highPass2Filters[0].cutoff, 4000.0f);
 }
 
 TEST_F(EngineTest, NoteOnsRetuneAtTheirSampleOffsets)
