@@ -217,7 +217,9 @@ TEST_F(FileDialog, CancelledOrMissingDialogsEndWithoutAFile)
 
 TEST_F(FileDialog, ClosingTheFrameEndsAnOpenDialog)
 {
-    useDialog("sleep 30");
+    // exec: the dialog is the one process the selector ends. A shell waiting on a
+    // child would leave that child holding the test's output open for its 30 s.
+    useDialog("exec sleep 30");
     Target target;
     auto* frame = new CFrame(CRect(0, 0, 10, 10), nullptr, nullptr);
     CNewFileSelector* selector = CNewFileSelector::create(frame, CNewFileSelector::kSelectSaveFile);
