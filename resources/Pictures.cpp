@@ -142,22 +142,30 @@ constexpr Box kFilter2Panel{252, 220, 463, 381};
 constexpr Box kLfoPanel{36, 386, 247, 492};
 constexpr Box kEnvelopePanel{252, 386, 463, 492};
 
+// What each numeric display shows, set just above it, and how wide its value's well is:
+// room for the widest text the display shows ("20.0k", "1/16T", "+100", "360").
 struct Caption
 {
-    int column; // index into kNumericColumns
-    int row;    // index into kNumericRows
+    Steinberg::Vst::ParamID tag;
     const char* text;
+    int wellWidth;
 };
-
-// What each numeric display shows, set just above its row.
+constexpr int kWideWell = 96;
+constexpr int kNarrowWell = 88;
 constexpr Caption kNumericCaptions[] = {
-    {0, 0, "frequency"},  {1, 0, "resonance"},  {2, 0, "frequency"},  {3, 0, "resonance"},
-    {0, 1, "LFO amount"}, {1, 1, "env amount"}, {2, 1, "LFO amount"}, {3, 1, "env amount"},
-    {0, 2, "LFO rate"},   {1, 2, "LFO phase"},  {2, 2, "env attack"}, {3, 2, "env decay"},
+    {Steinberg::Vst::kFrequency1Id, "frequency", kWideWell},
+    {Steinberg::Vst::kResonance1Id, "resonance", kNarrowWell},
+    {Steinberg::Vst::kFrequency2Id, "frequency", kWideWell},
+    {Steinberg::Vst::kResonance2Id, "resonance", kNarrowWell},
+    {Steinberg::Vst::kLfoAmount1Id, "LFO amount", kWideWell},
+    {Steinberg::Vst::kEnvAmount1Id, "env amount", kNarrowWell},
+    {Steinberg::Vst::kLfoAmount2Id, "LFO amount", kWideWell},
+    {Steinberg::Vst::kEnvAmount2Id, "env amount", kNarrowWell},
+    {Steinberg::Vst::kLfoRateId, "LFO rate", kWideWell},
+    {Steinberg::Vst::kLfoPhaseId, "LFO phase", kNarrowWell},
+    {Steinberg::Vst::kEnvAttackId, "env attack", kWideWell},
+    {Steinberg::Vst::kEnvDecayId, "env decay", kNarrowWell},
 };
-
-// How wide a value well is: the widest text the display shows, "20.0k" or "+100", with room.
-constexpr int kWellWidth[] = {96, 88, 96, 88};
 
 struct Title
 {
@@ -260,14 +268,15 @@ void paintSections(Painter& p, const Faces& faces)
     }
     for (const Caption& c : kNumericCaptions)
     {
-        const int left = kNumericColumns[c.column];
-        const int top = kNumericRows[c.row];
-        p.text(faces.book, kCaptionSize, c.text, left, top - 4, Align::kLeft, kColorCaption);
-        const Box well{left - 3, top, left + kWellWidth[c.column], top + kNumericHeight};
+        const Box display = viewWithTag(c.tag);
+        p.text(faces.book, kCaptionSize, c.text, display.left, display.top - 4, Align::kLeft,
+               kColorCaption);
+        const Box well{display.left - 3, display.top, display.left + c.wellWidth, display.bottom};
         p.panel(well, 3, kColorWell, kColorEdge);
     }
-    p.text(faces.book, kCaptionSize, "sync", kSyncButton.left - 4, kNumericRows[2] - 4,
-           Align::kRight, kColorCaption);
+    // On the caption row of the LFO Rate display, just left of the button.
+    p.text(faces.book, kCaptionSize, "sync", kSyncButton.left - 4,
+           viewWithTag(Steinberg::Vst::kLfoRateId).top - 4, Align::kRight, kColorCaption);
     // The saturation slider's scale ends.
     const double y = kSaturationSlider.bottom + 10;
     p.text(faces.book, kMarkSize, "0", kSaturationSlider.left, y, Align::kLeft, kColorDimCaption);

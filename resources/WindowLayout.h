@@ -1,7 +1,11 @@
-// Where the editor places the controls that the pictures are drawn around, in window
-// pixels (left, top, right, bottom). The background's captions, wells and frames sit
-// beside these rectangles, never under a control that draws itself.
+// Where the editor places the controls that the pictures are drawn around, read from the
+// editor's own layout table, in window pixels (left, top, right, bottom). The
+// background's captions, wells and frames sit beside these rectangles, never under a
+// control that draws itself.
 #pragma once
+
+#include "editor/VeltraneEditorLayout.h"
+#include "plugin/VeltraneIds.h"
 
 namespace Veltrane
 {
@@ -19,36 +23,46 @@ struct Box
     constexpr int height() const { return bottom - top; }
 };
 
+constexpr Box boxOf(const VSTGUI::CRect& r)
+{
+    return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+            static_cast<int>(r.bottom)};
+}
+
+// The first view of the layout with this tag, or of this kind.
+constexpr Box viewWithTag(VSTGUI::int32 tag)
+{
+    for (const EditorLayoutRow& row : kEditorLayout)
+        if (row.tag == tag)
+            return boxOf(row.rect);
+    return {};
+}
+constexpr Box viewOfKind(EditorViewKind kind)
+{
+    for (const EditorLayoutRow& row : kEditorLayout)
+        if (row.kind == kind)
+            return boxOf(row.rect);
+    return {};
+}
+
 inline constexpr int kWindowWidth = 500;
 inline constexpr int kWindowHeight = 500;
 
-inline constexpr Box kSyncButton{120, 399, 144, 410};
-inline constexpr Box kRoutingSwitch{190, 7, 314, 35};
-inline constexpr int kRoutingPositions = 3;
-inline constexpr Box kSaturationSlider{334, 466, 452, 477};
-inline constexpr Box kXYPad{36, 66, 463, 202};
+inline constexpr Box kSyncButton = viewWithTag(Steinberg::Vst::kLfoSyncId);
+inline constexpr Box kRoutingSwitch = viewWithTag(Steinberg::Vst::kRoutingId);
+inline constexpr int kRoutingPositions = 3; // Series, Parallel, Stereo
+inline constexpr Box kSaturationSlider = viewWithTag(Steinberg::Vst::kSaturationId);
+inline constexpr Box kXYPad = viewOfKind(EditorViewKind::kXYPad);
 inline constexpr int kXYHandleSize = 13; // the pad's handles travel its size less this
-inline constexpr Box kPresetName{162, 40, 338, 60};
-inline constexpr Box kPresetPrevious{149, 46, 160, 58};
-inline constexpr Box kPresetNext{341, 46, 352, 58};
-inline constexpr Box kSplashArea{366, 0, 500, 63};
-inline constexpr Box kSplashDisplay{0, 75, 500, 321};
+inline constexpr Box kPresetName = viewWithTag(kTagPresetMenu);
+inline constexpr Box kPresetPrevious = viewWithTag(kTagPresetPrevious);
+inline constexpr Box kPresetNext = viewWithTag(kTagPresetNext);
+inline constexpr Box kSplashArea = viewWithTag(kTagSplash);
+inline constexpr Box kSplashDisplay = boxOf(kSplashDisplayRect);
 
-// The numeric displays draw their text from their left edge, bottom-aligned in a
+// The numeric displays draw their text from their left edge, bottom-aligned in their
 // 32-pixel row; their rectangles are wider than what they show and overlap.
-inline constexpr int kNumericHeight = 32;
-inline constexpr int kNumericColumns[] = {44, 155, 259, 370};
-inline constexpr int kNumericRows[] = {256, 344, 414};
-
-// The three popup menus and the four text labels, each one 20-pixel row.
-inline constexpr int kTextRowHeight = 20;
-inline constexpr Box kType1Popup{120, 291, 240, 311};
-inline constexpr Box kType2Popup{336, 291, 456, 311};
-inline constexpr Box kShapePopup{120, 460, 240, 480};
-inline constexpr Box kType1Label{45, 291, 115, 311};
-inline constexpr Box kType2Label{261, 291, 331, 311};
-inline constexpr Box kShapeLabel{45, 460, 115, 480};
-inline constexpr Box kSaturationLabel{261, 460, 331, 480};
+inline constexpr int kNumericHeight = viewWithTag(Steinberg::Vst::kFrequency1Id).height();
 
 } // namespace Resources
 } // namespace Veltrane

@@ -144,16 +144,31 @@ void paintPopup(cairo_t* context, const Font& font, const Box& box, const std::s
     font.draw(context, entry, 0, x, y);
 }
 
+// Plausible texts of the parameters, one per display (LFO Rate as a synced note value).
 struct Value
 {
-    int column;
-    int row;
+    Steinberg::Vst::ParamID tag;
     const char* text;
 };
-// Plausible texts of the parameters, one per display (LFO Rate as a synced note value).
 constexpr Value kValues[] = {
-    {0, 0, "440"},  {1, 0, "035"},  {2, 0, "2.00k"}, {3, 0, "060"}, {0, 1, "+025"}, {1, 1, "-040"},
-    {2, 1, "+000"}, {3, 1, "+075"}, {0, 2, "1/8 T"}, {1, 2, "090"}, {2, 2, "012"},  {3, 2, "045"},
+    {Steinberg::Vst::kFrequency1Id, "440"},   {Steinberg::Vst::kResonance1Id, "035"},
+    {Steinberg::Vst::kFrequency2Id, "2.00k"}, {Steinberg::Vst::kResonance2Id, "060"},
+    {Steinberg::Vst::kLfoAmount1Id, "+025"},  {Steinberg::Vst::kEnvAmount1Id, "-040"},
+    {Steinberg::Vst::kLfoAmount2Id, "+000"},  {Steinberg::Vst::kEnvAmount2Id, "+075"},
+    {Steinberg::Vst::kLfoRateId, "1/8 T"},    {Steinberg::Vst::kLfoPhaseId, "090"},
+    {Steinberg::Vst::kEnvAttackId, "012"},    {Steinberg::Vst::kEnvDecayId, "045"},
+};
+
+// The entry each popup shows.
+struct Choice
+{
+    Steinberg::Vst::ParamID tag;
+    const char* entry;
+};
+const Choice kChoices[] = {
+    {Steinberg::Vst::kType1Id, kEditorFilterTypeNames[2]},
+    {Steinberg::Vst::kType2Id, kEditorFilterTypeNames[10]},
+    {Steinberg::Vst::kLfoShapeId, kEditorLfoShapeNames[5]},
 };
 
 } // namespace
@@ -207,15 +222,15 @@ bool writeWindowPreview(const std::string& contents, const std::string& pngPath,
     paintPicture(c, handle, handleX, slider.top, 0, handleWidth, slider.height());
 
     for (const Value& v : kValues)
-        values.draw(c, v.text, 0, kNumericColumns[v.column],
-                    kNumericRows[v.row] + kNumericHeight - values.height);
-    for (const auto& [box, text] :
-         {std::make_pair(kType1Label, "type"), std::make_pair(kType2Label, "type"),
-          std::make_pair(kShapeLabel, "LFO shape"), std::make_pair(kSaturationLabel, "saturation")})
-        labels.draw(c, text, 0, box.left, box.top);
-    paintPopup(c, labels, kType1Popup, "4 pole LP");
-    paintPopup(c, labels, kType2Popup, "'pod LP");
-    paintPopup(c, labels, kShapePopup, "33% pulse");
+    {
+        const Box display = viewWithTag(v.tag);
+        values.draw(c, v.text, 0, display.left, display.bottom - values.height);
+    }
+    for (const EditorLayoutRow& row : kEditorLayout)
+        if (row.kind == EditorViewKind::kCaption)
+            labels.draw(c, row.text, 0, row.rect.left, row.rect.top);
+    for (const Choice& choice : kChoices)
+        paintPopup(c, labels, viewWithTag(choice.tag), choice.entry);
     preset.draw(c, "Default", 1, (kPresetName.left + kPresetName.right) / 2, kPresetName.top);
 
     cairo_destroy(c);

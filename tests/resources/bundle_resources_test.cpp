@@ -4,6 +4,7 @@
 // its glyphs in its font.
 #include "controls/CGlyphrackResource.h"
 #include "controls/GuiResources.h"
+#include "editor/VeltraneEditorLayout.h"
 #include "plugin/VeltraneController.h"
 #include "resources/GlyphTable.h"
 
@@ -313,8 +314,15 @@ TEST_F(BundleResources, EveryTextTheWindowDrawsFindsItsGlyphs)
     EXPECT_TRUE(noteValues.count("1/16T"));
     values.insert(noteValues.begin(), noteValues.end());
 
-    // The labels and the popup menus: the filter-type and LFO-shape names.
-    std::set<std::string> labels = {"type", "LFO shape", "saturation"};
+    // The labels and the popup menus: the window's captions, the filter-type and LFO-shape
+    // names as the popups list them and as the controller names the entries.
+    std::set<std::string> labels;
+    for (const EditorLayoutRow& row : kEditorLayout)
+        if (row.kind == EditorViewKind::kCaption)
+            labels.insert(row.text);
+    EXPECT_EQ(labels.size(), 3u);
+    labels.insert(std::begin(kEditorFilterTypeNames), std::end(kEditorFilterTypeNames));
+    labels.insert(std::begin(kEditorLfoShapeNames), std::end(kEditorLfoShapeNames));
     for (ParamID id : {kType1Id, kType2Id, kLfoShapeId})
         labels.merge(displayTexts(controller, id));
     EXPECT_TRUE(labels.count("-bypassed-") && labels.count("'pod LP") && labels.count("33% pulse"));
@@ -334,7 +342,7 @@ TEST_F(BundleResources, EveryTextTheWindowDrawsFindsItsGlyphs)
     controller.terminate();
 
     // Each text fits where it is drawn: a value before the next display's text 111 pixels
-    // on, a name inside its 120-pixel popup, a label before the control beside it.
+    // on, a name inside its 120-pixel popup, a caption before the control beside it.
     for (const std::string& text : values)
     {
         if (!missingGlyphs(valueFont, {text}).empty())
@@ -347,13 +355,19 @@ TEST_F(BundleResources, EveryTextTheWindowDrawsFindsItsGlyphs)
             continue; // reported above
         EXPECT_LE(labelFont.stringWidth(text), 112) << text;
     }
-    const std::pair<const char*, int> labelRoom[] = {
-        {"type", 120 - 45}, {"LFO shape", 120 - 45}, {"saturation", 334 - 261}};
-    for (const auto& [label, room] : labelRoom)
+    for (const EditorLayoutRow& caption : kEditorLayout)
     {
-        if (!missingGlyphs(labelFont, {label}).empty())
+        if (caption.kind != EditorViewKind::kCaption)
+            continue;
+        // The control that follows the caption on its row.
+        double room = 500 - caption.rect.left;
+        for (const EditorLayoutRow& row : kEditorLayout)
+            if (row.rect.left > caption.rect.left && row.rect.top < caption.rect.bottom &&
+                row.rect.bottom > caption.rect.top)
+                room = std::min(room, row.rect.left - caption.rect.left);
+        if (!missingGlyphs(labelFont, {caption.text}).empty())
             continue; // reported above
-        EXPECT_LE(labelFont.stringWidth(label), room - 2) << label;
+        EXPECT_LE(labelFont.stringWidth(caption.text), room - 2) << caption.text;
     }
 }
 
