@@ -50,7 +50,7 @@ long double creakbox_ladder::tick_direct(long double f, long double r, long doub
     const double g = warp(double(F * kHalfPi));
     const long double R = clamp(r, 0, 1);
     const long double cn = cutoff_hz / 44100;
-    return step(F, R, x, g, cn, (F / kLowCutoff) * 0.1f + 0.9f);
+    return step({F, feedback(F, R, g, cn, (F / kLowCutoff) * 0.1f + 0.9f)}, x);
 }
 
 qmsp_filter_creakbox::qmsp_filter_creakbox()
@@ -60,16 +60,27 @@ qmsp_filter_creakbox::qmsp_filter_creakbox()
     cutoff = 1000.0f;
     normalized_cutoff = sample_period * 1000.0f;
     input_offset = 1e-12f;
+    update_coefficients();
 }
 
 void qmsp_filter_creakbox::set_cutoff(float hz)
 {
+    const float normalized = hz * sample_period;
+    // The tuning stays when neither the cutoff nor its normalized value moved (after
+    // a rate change the second does, for the same cutoff).
+    const bool unchanged = hz == cutoff && normalized == normalized_cutoff;
     if (hz != cutoff)
-    {
         cutoff = hz;
+    normalized_cutoff = normalized;
+    if (!unchanged)
         update_coefficients();
-    }
-    normalized_cutoff = hz * sample_period;
+}
+
+void qmsp_filter_creakbox::update_coefficients()
+{
+    const creakbox_ladder::tuning t = creakbox_ladder::tune(normalized_cutoff, resonance, cutoff);
+    core_cutoff = float(t.F);
+    core_feedback = t.q;
 }
 
 void creakbox_pole_reset(creakbox_pole_state* state)

@@ -6,11 +6,13 @@
 // state S1 is the previous value times (1 - q F), and S0 integrates F times
 // their sum. At DC the integrator settles where its input vanishes, so the DC
 // gain is exactly 1 at every cutoff and resonance. k rises with the resonance;
-// its compensation terms are computed each sample from the cutoff in Hz
-// measured against a fixed 44100 Hz, whatever the actual rate.
+// its compensation terms come from the cutoff in Hz measured against a fixed
+// 44100 Hz, whatever the actual rate.
 // The normalized cutoff f = cutoff * sample_period is warped by
 // W(F) = sin(h sin(h sin(h sin(h F)))), h = pi/2, read from a 65-entry table
-// with linear interpolation; tick_direct evaluates W itself.
+// with linear interpolation; tick_direct evaluates W itself. The filter computes
+// the clamps, the warp and k once per change of cutoff or resonance, in the same
+// precision and order as tick does per sample, so its output is tick's to the bit.
 //   cutoff     Hz; the core clamps f to 0.01..0.7 (about 441 Hz and up at 44.1 kHz).
 //   resonance  0..1 (clamped in the core).
 // Denormals: 1e-12 is added to every input sample; in extended precision the
@@ -40,16 +42,30 @@ struct creakbox_ladder
     // S3..S5 only cleared.
     long double s0 = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0, s5 = 0;
 
+    // What the step needs of the cutoff and the resonance: F, the normalized cutoff
+    // clamped to the core's range, and q = 1 - k, the feedback factor.
+    struct tuning
+    {
+        long double F, q;
+    };
+
     void reset() { s0 = s1 = s2 = s3 = s4 = s5 = 0; }
     // f normalized cutoff, r resonance, x input, cutoff_hz the cutoff in Hz.
     long double tick(long double f, long double r, long double x, long double cutoff_hz);
     // The same step with the warp evaluated directly, without the table.
     long double tick_direct(long double f, long double r, long double x, long double cutoff_hz);
 
+    // The tuning tick computes from its arguments, warp from the table. It depends on
+    // the arguments alone, so a caller whose cutoff and resonance change only now
+    // and then computes it once per change and steps with it.
+    static tuning tune(long double f, long double r, long double cutoff_hz);
+    // One sample with a tuning computed ahead: the same result as tick.
+    long double step(tuning t, long double x);
+
   private:
-    // The shared part of both ticks once the warp g and cn are known.
-    long double step(long double F, long double R, long double x, double g, long double cn,
-                     long double k_scale_low);
+    // q from the clamped cutoff and resonance, the warp g and cn, as both ticks do it.
+    static long double feedback(long double F, long double R, double g, long double cn,
+                                long double k_scale_low);
 };
 
 class qmsp_filter_creakbox : public qmsp_filter
@@ -60,12 +76,21 @@ class qmsp_filter_creakbox : public qmsp_filter
     void reset() override { core.reset(); }
     float process(float x) override;
     // Compare-and-store of the cutoff, then normalized_cutoff = hz * sample_period
-    // in every case.
+    // in every case; the core's tuning follows both.
     void set_cutoff(float hz) override;
+    // The core's tuning from the normalized cutoff, the resonance and the cutoff in
+    // Hz. Called by every setter that changes one of them, so that the sample loop
+    // does none of this work; cutoff, resonance and normalized_cutoff are therefore
+    // written through the setters only.
+    void update_coefficients() override;
 
     creakbox_ladder core;
     float normalized_cutoff = 0.0f; // cutoff * sample_period, written only by set_cutoff
     float input_offset = 1e-12f;    // added to every input sample
+    // The tuning for the current settings, as tick would compute it every sample;
+    // F is stored as the float it is (a clamp of a float to float bounds).
+    float core_cutoff = 0.0f;
+    long double core_feedback = 0;
 };
 
 // Small extended-precision building blocks on the same kind of state.
@@ -105,27 +130,17 @@ constexpr long double kMaxCutoff = 0.7f;
 constexpr long double kLowCutoff = 0.05f;
 } // namespace creakbox_detail
 
-inline long double creakbox_ladder::step(long double F, long double R, long double x, double g,
-                                         long double cn, long double k_scale_low)
+inline long double creakbox_ladder::feedback(long double F, long double R, double g, long double cn,
+                                             long double k_scale_low)
 {
     long double k = 1.01f * ((0.023f + 0.42f * cn) * g + R * (0.965f - 0.975f * cn));
     if (F < creakbox_detail::kLowCutoff)
         k = k * k_scale_low;
-    const long double q = 1 - k;
-
-    const long double u = x - q * s1 - s0;
-    const long double a = F * u + s1;
-    const long double b = a - (q * a) * F;
-    const long double c = b - (q * b) * F;
-    const long double d = c - F * (q * c);
-    s2 = q * -d;
-    s1 = s2 * F + d;
-    s0 = ((((F * a + s0) + F * b) + F * c) + F * d) + F * s1;
-    return s0;
+    return 1 - k;
 }
 
-inline long double creakbox_ladder::tick(long double f, long double r, long double x,
-                                         long double cutoff_hz)
+inline creakbox_ladder::tuning creakbox_ladder::tune(long double f, long double r,
+                                                     long double cutoff_hz)
 {
     using namespace creakbox_detail;
     const long double F = clamp(f, kMinCutoff, kMaxCutoff);
@@ -136,11 +151,48 @@ inline long double creakbox_ladder::tick(long double f, long double r, long doub
                      (64.0 * D - i) * (creakbox_warp_table[i + 1] - creakbox_warp_table[i]);
     const long double R = clamp(r, 0, 1);
     const long double cn = cutoff_hz * 2.26757365e-05f;
-    return step(F, R, x, g, cn, 2 * F + 0.9f);
+    return {F, feedback(F, R, g, cn, 2 * F + 0.9f)};
+}
+
+inline long double creakbox_ladder::step(tuning t, long double x)
+{
+    const long double F = t.F, q = t.q;
+    const long double S0 = s0, S1 = s1;
+    // u = x - q S1 - S0; a = F u + S1; b, c, d each the previous minus q F times it;
+    // S2 = q (-d); S1 = S2 F + d; S0 = S0 + F (a + b + c + d + S1), summed left to
+    // right. The sum is gathered as each term appears, so that few values are live
+    // at once on the eight-register x87 stack.
+    const long double a = F * ((x - q * S1) - S0) + S1;
+    long double sum = F * a + S0;
+    const long double b = a - (q * a) * F;
+    sum = sum + F * b;
+    const long double c = b - (q * b) * F;
+    sum = sum + F * c;
+    const long double d = c - F * (q * c);
+    sum = sum + F * d;
+    const long double e = q * -d;
+    const long double feedback = e * F + d;
+    const long double out = sum + F * feedback;
+    s2 = e;
+    s1 = feedback;
+    s0 = out;
+    return out;
+}
+
+inline long double creakbox_ladder::tick(long double f, long double r, long double x,
+                                         long double cutoff_hz)
+{
+    return step(tune(f, r, cutoff_hz), x);
 }
 
 inline float qmsp_filter_creakbox::process(float x)
 {
     const float in = x + input_offset;
-    return float(core.tick(normalized_cutoff, resonance, in, cutoff));
+    // F and q are read from memory on every call (they change only between runs):
+    // a compiler that keeps them in registers across the engine's loop over four
+    // filters pins all of the x87's eight, and the core's values then spill to the
+    // stack through 80-bit stores, the slowest operation in the loop.
+    const float F = *static_cast<const volatile float*>(&core_cutoff);
+    const long double q = *static_cast<const volatile long double*>(&core_feedback);
+    return float(core.step({F, q}, in));
 }
