@@ -3,7 +3,8 @@
 // every layout and routing ("4 pole LP"), for a block of silence that follows ten
 // seconds of silence after a signal (every type), and for the same four filter
 // objects of every type called directly, retuned every 32 samples as the engine does.
-// The ratios the engine is held to are printed last.
+// The ratios the engine is held to are printed last, among them "3 pole LP" and
+// "'pod LP" against "4 pole LP", each with its target and whether it is met.
 #include "CVeltraneEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -260,6 +261,20 @@ int main(int argc, char** argv)
         if (signal > 0.0 && silence > 0.0)
             std::printf("  silence after signal / signal, %-13s %.3f\n", kTypeNames[type],
                         silence / signal);
+    }
+    // The two slowest types against "4 pole LP", in the engine, stereo "Series".
+    const double lowPass4 = time(type_name(CVeltraneEngine::kLowPass4, false));
+    const struct
+    {
+        int type;
+        double target;
+    } slowTypes[] = {{CVeltraneEngine::kLowPass3, 2.5}, {CVeltraneEngine::kPodLowPass, 1.15}};
+    for (const auto& t : slowTypes)
+    {
+        const double cost = time(type_name(t.type, false));
+        if (cost > 0.0 && lowPass4 > 0.0)
+            std::printf("  %-13s / 4 pole LP (target <= %.2f): %.3f, %s\n", kTypeNames[t.type],
+                        t.target, cost / lowPass4, cost / lowPass4 <= t.target ? "met" : "not met");
     }
     benchmark::Shutdown();
     return 0;
