@@ -216,11 +216,12 @@ void paintPadFrame(Painter& p, const Faces& faces)
     }
     p.text(faces.book, kMarkSize, "Hz", kXYPad.left - 4, bottom + 13, Align::kRight,
            kColorDimCaption);
-    // The meters behind the pad: inputs in the upper half, outputs in the lower.
+    // The meters behind the pad: inputs in the upper half, outputs in the lower, each
+    // caption level with the middle of its half.
     const double middle = (kXYPad.top + kXYPad.bottom) / 2.0;
-    p.text(faces.book, kMarkSize, "in", kXYPad.left - 4, middle - 26, Align::kRight,
+    p.text(faces.book, kMarkSize, "in", kXYPad.left - 4, middle - 30, Align::kRight,
            kColorDimCaption);
-    p.text(faces.book, kMarkSize, "out", kXYPad.left - 4, middle + 34, Align::kRight,
+    p.text(faces.book, kMarkSize, "out", kXYPad.left - 4, middle + 40, Align::kRight,
            kColorDimCaption);
     p.text(faces.book, kMarkSize, "res", kXYPad.left - 4, kXYPad.top + 9, Align::kRight,
            kColorDimCaption);
