@@ -1,7 +1,7 @@
 // The resources the build puts into the bundle: Info.plist names every font and its
 // files, the pictures have the sizes the editor lays out, each glyph table reads back by
-// its byte layout and points at ink in its sheet, and every text the window draws finds
-// its glyphs in its font.
+// its byte layout and points at ink in its sheet, every text the window draws finds its
+// glyphs in its font, and the pad's frequency marks lie where the pad puts a handle.
 #include "controls/CGlyphrackResource.h"
 #include "controls/GuiResources.h"
 #include "editor/VeltraneEditorLayout.h"
@@ -414,5 +414,33 @@ TEST_F(BundleResources, TheControlLibraryDrawsEachGlyphAsItsSheetHoldsIt)
             pen += r.advance();
         }
         EXPECT_GT(compared, 20);
+    }
+}
+
+TEST_F(BundleResources, FrequencyMarksSitWhereThePadCentresAHandleForThatFrequency)
+{
+    // The pad's 13-pixel handles travel its width less their own: a frequency f puts the
+    // handle's centre at left + 6.5 + v (width - 13), with v = ((f - 20) / 19980)^(1/k) and
+    // 20 Hz, 2 kHz and 20 kHz at v = 0, 0.5 and 1 by the scale's construction.
+    VSTGUI::CRect pad;
+    for (const EditorLayoutRow& row : kEditorLayout)
+        if (row.kind == EditorViewKind::kXYPad)
+            pad = row.rect;
+    ASSERT_GT(pad.getWidth(), 13);
+    const Image background(VSTGUI::getResourcePath(Gui::kBackgroundPicture));
+    ASSERT_TRUE(background.loaded());
+    const auto brightness = [&](int x, int y)
+    {
+        const uint32_t p = background.pixelAt(x, y);
+        return ((p >> 16 & 0xff) + (p >> 8 & 0xff) + (p & 0xff)) / 3;
+    };
+    const int tickY = static_cast<int>(pad.bottom) + 2; // the ticks hang under the pad
+    for (const double v : {0.0, 0.5, 1.0})
+    {
+        SCOPED_TRACE(v);
+        const int x = static_cast<int>(pad.left + 6.5 + v * (pad.getWidth() - 13));
+        EXPECT_GT(brightness(x, tickY), 80);
+        EXPECT_LT(brightness(x - 3, tickY), 60);
+        EXPECT_LT(brightness(x + 3, tickY), 60);
     }
 }
