@@ -46,7 +46,6 @@ enum class EditorList
 struct EditorLayoutRow
 {
     EditorViewKind kind;
-    const char* className; // the class the view answers to (isTypeOf)
     VSTGUI::CRect rect;
     VSTGUI::int32 tag;
     const char* text{nullptr}; // a caption's text or a picture's file name
@@ -61,35 +60,35 @@ using K = EditorViewKind;
 
 // clang-format off: one row per view, as the window lays them out
 inline constexpr EditorLayoutRow kEditorLayout[] = {
-    {K::kSyncButton, "CQMMovieButton", {120, 399, 144, 410}, 13, Gui::kSyncSwitchPicture},
-    {K::kRoutingSwitch, "CHorizontalSwitch", {190, 7, 314, 35}, 17, Gui::kModeSwitchPicture},
-    {K::kSaturationSlider, "CHorizontalSlider", {334, 466, 452, 477}, 16, Gui::kSliderHandlePicture},
-    {K::kMeters, "CVeltraneVUMeters", {36, 66, 463, 202}, kNoTag},
-    {K::kXYPad, "CVeltraneXYControl", {36, 66, 463, 202}, kTagXYPad},
-    {K::kFrequencyDisplay, "CQMNumericalFrequencyControl", {44, 256, 284, 288}, 0, nullptr, 3, 20.f, 20000.f},
-    {K::kDigitDisplay, "CQMNeuNumerical", {155, 256, 395, 288}, 1, nullptr, 3, 0.f, 100.f},
-    {K::kFrequencyDisplay, "CQMNumericalFrequencyControl", {259, 256, 499, 288}, 5, nullptr, 3, 20.f, 20000.f},
-    {K::kDigitDisplay, "CQMNeuNumerical", {370, 256, 610, 288}, 6, nullptr, 3, 0.f, 100.f},
-    {K::kDigitDisplay, "CQMNeuNumerical", {44, 344, 284, 376}, 3, nullptr, 4, -100.f, 100.f},
-    {K::kDigitDisplay, "CQMNeuNumerical", {155, 344, 395, 376}, 4, nullptr, 4, -100.f, 100.f},
-    {K::kDigitDisplay, "CQMNeuNumerical", {259, 344, 499, 376}, 8, nullptr, 4, -100.f, 100.f},
-    {K::kDigitDisplay, "CQMNeuNumerical", {370, 344, 610, 376}, 9, nullptr, 4, -100.f, 100.f},
-    {K::kLfoRateSyncDisplay, "CQMNumerical", {44, 414, 284, 446}, 10, nullptr, 5},
-    {K::kLfoRateHzDisplay, "CQMNumericalFrequencyControl", {44, 414, 284, 446}, 10, nullptr, 3, 0.01f, 100.f},
-    {K::kDigitDisplay, "CQMNeuNumerical", {155, 414, 395, 446}, 11, nullptr, 3, 0.f, 360.f},
-    {K::kDigitDisplay, "CQMNeuNumerical", {259, 414, 499, 446}, 14, nullptr, 3, 0.f, 100.f, 50.f},
-    {K::kDigitDisplay, "CQMNeuNumerical", {370, 414, 610, 446}, 15, nullptr, 3, 0.f, 100.f, 50.f},
-    {K::kCaption, "CQMTextDisplay", {45, 291, 115, 311}, kNoTag, "type"},
-    {K::kCaption, "CQMTextDisplay", {261, 291, 331, 311}, kNoTag, "type"},
-    {K::kCaption, "CQMTextDisplay", {45, 460, 115, 480}, kNoTag, "LFO shape"},
-    {K::kCaption, "CQMTextDisplay", {261, 460, 331, 480}, kNoTag, "saturation"},
-    {K::kPresetWidget, "CQMPresetMenuWidget", {162, 40, 338, 60}, kTagPresetMenu},
-    {K::kPresetButton, "CMomentaryButton", {149, 46, 160, 58}, kTagPresetPrevious, Gui::kPresetPreviousPicture},
-    {K::kPresetButton, "CMomentaryButton", {341, 46, 352, 58}, kTagPresetNext, Gui::kPresetNextPicture},
-    {K::kPopupMenu, "CQMVPopupMenu", {120, 291, 240, 311}, 2, nullptr, 0, 0.f, 1.f, 0.f, EditorList::kFilterTypes},
-    {K::kPopupMenu, "CQMVPopupMenu", {336, 291, 456, 311}, 7, nullptr, 0, 0.f, 1.f, 0.f, EditorList::kFilterTypes},
-    {K::kPopupMenu, "CQMVPopupMenu", {120, 460, 240, 480}, 12, nullptr, 0, 0.f, 1.f, 0.f, EditorList::kLfoShapes},
-    {K::kSplashScreen, "CSplashScreen", {366, 0, 500, 63}, kTagSplash, Gui::kSplashPicture},
+    {K::kSyncButton, {120, 399, 144, 410}, 13, Gui::kSyncSwitchPicture},
+    {K::kRoutingSwitch, {190, 7, 314, 35}, 17, Gui::kModeSwitchPicture},
+    {K::kSaturationSlider, {334, 466, 452, 477}, 16, Gui::kSliderHandlePicture},
+    {K::kMeters, {36, 66, 463, 202}, kNoTag},
+    {K::kXYPad, {36, 66, 463, 202}, kTagXYPad},
+    {K::kFrequencyDisplay, {44, 256, 284, 288}, 0, nullptr, 3, 20.f, 20000.f},
+    {K::kDigitDisplay, {155, 256, 395, 288}, 1, nullptr, 3, 0.f, 100.f},
+    {K::kFrequencyDisplay, {259, 256, 499, 288}, 5, nullptr, 3, 20.f, 20000.f},
+    {K::kDigitDisplay, {370, 256, 610, 288}, 6, nullptr, 3, 0.f, 100.f},
+    {K::kDigitDisplay, {44, 344, 284, 376}, 3, nullptr, 4, -100.f, 100.f},
+    {K::kDigitDisplay, {155, 344, 395, 376}, 4, nullptr, 4, -100.f, 100.f},
+    {K::kDigitDisplay, {259, 344, 499, 376}, 8, nullptr, 4, -100.f, 100.f},
+    {K::kDigitDisplay, {370, 344, 610, 376}, 9, nullptr, 4, -100.f, 100.f},
+    {K::kLfoRateSyncDisplay, {44, 414, 284, 446}, 10, nullptr, 5},
+    {K::kLfoRateHzDisplay, {44, 414, 284, 446}, 10, nullptr, 3, 0.01f, 100.f},
+    {K::kDigitDisplay, {155, 414, 395, 446}, 11, nullptr, 3, 0.f, 360.f},
+    {K::kDigitDisplay, {259, 414, 499, 446}, 14, nullptr, 3, 0.f, 100.f, 50.f},
+    {K::kDigitDisplay, {370, 414, 610, 446}, 15, nullptr, 3, 0.f, 100.f, 50.f},
+    {K::kCaption, {45, 291, 115, 311}, kNoTag, "type"},
+    {K::kCaption, {261, 291, 331, 311}, kNoTag, "type"},
+    {K::kCaption, {45, 460, 115, 480}, kNoTag, "LFO shape"},
+    {K::kCaption, {261, 460, 331, 480}, kNoTag, "saturation"},
+    {K::kPresetWidget, {162, 40, 338, 60}, kTagPresetMenu},
+    {K::kPresetButton, {149, 46, 160, 58}, kTagPresetPrevious, Gui::kPresetPreviousPicture},
+    {K::kPresetButton, {341, 46, 352, 58}, kTagPresetNext, Gui::kPresetNextPicture},
+    {K::kPopupMenu, {120, 291, 240, 311}, 2, nullptr, 0, 0.f, 1.f, 0.f, EditorList::kFilterTypes},
+    {K::kPopupMenu, {336, 291, 456, 311}, 7, nullptr, 0, 0.f, 1.f, 0.f, EditorList::kFilterTypes},
+    {K::kPopupMenu, {120, 460, 240, 480}, 12, nullptr, 0, 0.f, 1.f, 0.f, EditorList::kLfoShapes},
+    {K::kSplashScreen, {366, 0, 500, 63}, kTagSplash, Gui::kSplashPicture},
 };
 // clang-format on
 

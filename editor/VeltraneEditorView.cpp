@@ -1,12 +1,18 @@
 #include "editor/VeltraneEditorView.h"
 
 #include "editor/CVeltraneVUMeters.h"
+#include "editor/CVeltraneXYControl.h"
 #include "editor/VeltraneEditorLayout.h"
 
 #include "plugin/VeltraneController.h"
 #include "plugin/VeltraneIds.h"
 
+#include "controls/CGlyphrackResource.h"
+#include "controls/CMomentaryButton.h"
 #include "controls/CQMControl.h"
+#include "controls/CQMMovieButton.h"
+#include "controls/CQMTextDisplay.h"
+#include "controls/CQMVPopupMenu.h"
 #include "controls/GuiResources.h"
 
 #include "vstgui/cbitmap.h"
@@ -38,6 +44,59 @@ CBitmap* loadPicture(const char* name)
     return new CBitmap(CResourceDescription(name));
 }
 
+// What the pad shades for each filter type, in the order of the type list.
+constexpr XYShadingKind kShadingOfFilterType[] = {
+    kShadingLowPass,  // "2 pole LP"
+    kShadingLowPass,  // "3 pole LP"
+    kShadingLowPass,  // "4 pole LP"
+    kShadingHighPass, // "2 pole HP"
+    kShadingHighPass, // "4 pole HP"
+    kShadingBandPass, // "4 pole BP"
+    kShadingNotch,    // "2 pole notch"
+    kShadingLowPass,  // "LP20"
+    kShadingHighPass, // "HP20"
+    kShadingBandPass, // "914 BP"
+    kShadingLowPass,  // "'pod LP"
+    kShadingVCA,      // "VCA"
+    kShadingBypassed, // "-bypassed-"
+};
+
+// The XY pad's axis tags and the parameters they stand for.
+struct PadAxis
+{
+    int32 tag;
+    ParamID id;
+};
+constexpr PadAxis kPadAxes[] = {{Veltrane::kTagXYHandle1X, kFrequency1Id},
+                                {Veltrane::kTagXYHandle1Y, kResonance1Id},
+                                {Veltrane::kTagXYHandle2X, kFrequency2Id},
+                                {Veltrane::kTagXYHandle2Y, kResonance2Id}};
+
+// The parameters whose edits a gesture under tag brackets; their count (0 to 2).
+int editedParameters(int32 tag, ParamID (&ids)[2])
+{
+    if (tag >= 0 && tag <= Veltrane::kLastParameterTag)
+    {
+        ids[0] = static_cast<ParamID>(tag);
+        return 1;
+    }
+    for (const PadAxis& axis : kPadAxes)
+        if (axis.tag == tag)
+        {
+            ids[0] = axis.id;
+            return 1;
+        }
+    // The link handle drags both filter handles.
+    if (tag == Veltrane::kTagXYLinkX || tag == Veltrane::kTagXYLinkY)
+    {
+        const bool x = tag == Veltrane::kTagXYLinkX;
+        ids[0] = x ? kFrequency1Id : kResonance1Id;
+        ids[1] = x ? kFrequency2Id : kResonance2Id;
+        return 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 //------------------------------------------------------------------------------
@@ -45,6 +104,9 @@ VeltraneEditorView::VeltraneEditorView(EditController* controller) : VSTGUIEdito
 {
     setIdleRate(kIdleRateMs);
     loadBackground();
+    valueFont = new CGlyphrackResource(Veltrane::Gui::kValueFontId, 0);
+    labelFont = new CGlyphrackResource(Veltrane::Gui::kLabelFontId, 0);
+    presetFont = new CGlyphrackResource(Veltrane::Gui::kPresetFontId, 0);
 }
 
 VeltraneEditorView::~VeltraneEditorView()
@@ -55,9 +117,9 @@ VeltraneEditorView::~VeltraneEditorView()
     close();
     if (backgroundBitmap)
         backgroundBitmap->forget();
-    for (CBaseObject* font : {valueFont, labelFont, presetFont})
-        if (font)
-            font->forget();
+    // The controls hold fonts of their own; the view's references go with it.
+    for (CGlyphrackResource* font : {valueFont, labelFont, presetFont})
+        font->forget();
 }
 
 void VeltraneEditorView::loadBackground()
@@ -130,6 +192,35 @@ CView* VeltraneEditorView::makeView(int row)
     const Veltrane::EditorLayoutRow& r = kEditorLayout[row];
     switch (r.kind)
     {
+    case EditorViewKind::kSyncButton:
+    {
+        CBitmap* picture = loadPicture(r.text);
+        auto* view = new CQMMovieButton(r.rect, this, r.tag, picture);
+        picture->forget();
+        return view;
+    }
+    case EditorViewKind::kPresetButton:
+    {
+        CBitmap* picture = loadPicture(r.text);
+        auto* view = new CMomentaryButton(r.rect, this, r.tag, picture);
+        picture->forget();
+        return view;
+    }
+    case EditorViewKind::kCaption:
+        return new CQMTextDisplay(r.rect, nullptr, labelFont, r.text, 0, 255);
+    case EditorViewKind::kPopupMenu:
+    {
+        auto* menu = new CQMVPopupMenu(r.rect, this, r.tag, labelFont, Veltrane::Gui::kColorOrange,
+                                       Veltrane::Gui::kColorOrange, Veltrane::Gui::kColorOrange,
+                                       Veltrane::Gui::kColorRedOrange, kWhiteCColor, kWhiteCColor);
+        if (r.list == Veltrane::EditorList::kFilterTypes)
+            for (const char* name : Veltrane::kEditorFilterTypeNames)
+                menu->addEntry(name);
+        else
+            for (const char* name : Veltrane::kEditorLfoShapeNames)
+                menu->addEntry(name);
+        return menu;
+    }
     case EditorViewKind::kRoutingSwitch:
     {
         CBitmap* picture = loadPicture(r.text);
@@ -152,6 +243,9 @@ CView* VeltraneEditorView::makeView(int row)
     case EditorViewKind::kMeters:
         vuMeters = new CVeltraneVUMeters(r.rect);
         return vuMeters;
+    case EditorViewKind::kXYPad:
+        xyControl = new CVeltraneXYControl(r.rect, this);
+        return xyControl;
     case EditorViewKind::kSplashScreen:
     {
         CBitmap* picture = loadPicture(r.text);
@@ -279,9 +373,39 @@ bool VeltraneEditorView::isLfoSynced() const
     return controller && controller->getParamNormalized(kLfoSyncId) > 0.5;
 }
 
-void VeltraneEditorView::followOnXYPad(int32, float) {}
+void VeltraneEditorView::followOnXYPad(int32 id, float value)
+{
+    if (!xyControl)
+        return;
+    for (const PadAxis& axis : kPadAxes)
+        if (static_cast<int32>(axis.id) == id)
+            xyControl->setValueForTag(axis.tag, value);
+}
 
-void VeltraneEditorView::showFilterShading(int32, double) {}
+void VeltraneEditorView::showFilterShading(int32 id, double value)
+{
+    if (!xyControl)
+        return;
+    const double type = controller->normalizedParamToPlain(static_cast<ParamID>(id), value);
+    constexpr int kTypes = sizeof(kShadingOfFilterType) / sizeof(kShadingOfFilterType[0]);
+    if (!(type >= 0 && type < kTypes)) // NaN included
+        return;
+    xyControl->setShading(id == kType1Id ? 1 : 2, kShadingOfFilterType[static_cast<int>(type)]);
+}
+
+void VeltraneEditorView::beginEdit(VSTGUI::int32 index)
+{
+    ParamID ids[2];
+    for (int i = 0, n = editedParameters(index, ids); i < n; ++i)
+        VSTGUIEditor::beginEdit(static_cast<VSTGUI::int32>(ids[i]));
+}
+
+void VeltraneEditorView::endEdit(VSTGUI::int32 index)
+{
+    ParamID ids[2];
+    for (int i = 0, n = editedParameters(index, ids); i < n; ++i)
+        VSTGUIEditor::endEdit(static_cast<VSTGUI::int32>(ids[i]));
+}
 
 void VeltraneEditorView::valueChanged(CControl* control)
 {

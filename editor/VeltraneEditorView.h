@@ -17,6 +17,7 @@
 #include "pluginterfaces/vst/ivstcontextmenu.h"
 #include "pluginterfaces/vst/ivstplugview.h"
 
+class CGlyphrackResource;
 class CVeltraneVUMeters;
 class CVeltraneXYControl;
 
@@ -62,6 +63,13 @@ class VeltraneEditorView : public VSTGUIEditor,
     VSTGUI::CMessageResult notify(VSTGUI::CBaseObject* sender,
                                   VSTGUI::IdStringPtr message) SMTG_OVERRIDE;
 
+    //--- VSTGUIEditorInterface: the gestures of the window's controls
+    // A parameter control's gesture reaches the host under its parameter; an XY handle's
+    // under the parameters it moves (the link handle moves both filters); tags that stand
+    // for no parameter reach the host not at all.
+    void beginEdit(VSTGUI::int32 index) SMTG_OVERRIDE;
+    void endEdit(VSTGUI::int32 index) SMTG_OVERRIDE;
+
     //--- CControlListener
     void valueChanged(VSTGUI::CControl* control) SMTG_OVERRIDE;
     // A right click on a parameter's control opens the host's context menu for it.
@@ -106,9 +114,9 @@ class VeltraneEditorView : public VSTGUIEditor,
     void openSaveDialog(VSTGUI::CControl* menu);
     void saveChosenPreset(const char* chosen);
 
-    VSTGUI::CBaseObject* valueFont{nullptr};
-    VSTGUI::CBaseObject* labelFont{nullptr};
-    VSTGUI::CBaseObject* presetFont{nullptr};
+    CGlyphrackResource* valueFont;
+    CGlyphrackResource* labelFont;
+    CGlyphrackResource* presetFont;
     VSTGUI::CBitmap* backgroundBitmap{nullptr};
     VSTGUI::CControl* lfoRateHzDisplay{nullptr};
     VSTGUI::CControl* lfoRateSyncDisplay{nullptr};

@@ -5,7 +5,12 @@
 
 #include "../vstgui/support.h"
 
+#include "controls/CMomentaryButton.h"
+#include "controls/CQMMovieButton.h"
+#include "controls/CQMTextDisplay.h"
+#include "controls/CQMVPopupMenu.h"
 #include "editor/CVeltraneVUMeters.h"
+#include "editor/CVeltraneXYControl.h"
 #include "editor/VeltraneEditorLayout.h"
 #include "editor/VeltraneEditorView.h"
 
@@ -39,6 +44,36 @@ inline void writeTestPictures(ResourceFolder& folder)
     folder.writePng("slider_handle.png", 10, 11, [](int, int) { return argb(255, 255, 255, 255); });
     folder.writePng("switch_left_preset.png", 11, 24, [](int, int) { return argb(255, 0, 0, 0); });
     folder.writePng("switch_right_preset.png", 11, 24, [](int, int) { return argb(255, 0, 0, 0); });
+}
+
+// Whether view is of the class a layout row asks for; false for a class the window does
+// not build yet.
+inline bool isOfKind(CView* view, Veltrane::EditorViewKind kind)
+{
+    using K = Veltrane::EditorViewKind;
+    switch (kind)
+    {
+    case K::kSyncButton:
+        return dynamic_cast<CQMMovieButton*>(view);
+    case K::kRoutingSwitch:
+        return dynamic_cast<CHorizontalSwitch*>(view);
+    case K::kSaturationSlider:
+        return dynamic_cast<CHorizontalSlider*>(view);
+    case K::kMeters:
+        return dynamic_cast<CVeltraneVUMeters*>(view);
+    case K::kXYPad:
+        return dynamic_cast<CVeltraneXYControl*>(view);
+    case K::kCaption:
+        return dynamic_cast<CQMTextDisplay*>(view);
+    case K::kPresetButton:
+        return dynamic_cast<CMomentaryButton*>(view);
+    case K::kPopupMenu:
+        return dynamic_cast<CQMVPopupMenu*>(view);
+    case K::kSplashScreen:
+        return dynamic_cast<CSplashScreen*>(view);
+    default:
+        return false;
+    }
 }
 
 class EditorFixture : public testing::Test

@@ -17,10 +17,10 @@ void expectFrameFollowsLayout(VeltraneEditorView* view)
     for (int row = 0; row < kEditorLayoutRows; ++row)
     {
         const auto& r = kEditorLayout[row];
-        SCOPED_TRACE(std::string("row ") + std::to_string(row + 1) + " " + r.className);
+        SCOPED_TRACE("row " + std::to_string(row + 1));
         CView* built = frame->getView(index);
         ASSERT_NE(built, nullptr);
-        if (!built->isTypeOf(r.className))
+        if (!isOfKind(built, r.kind))
             continue; // a row the window does not build yet
         ++index;
         EXPECT_EQ(built->getViewSize(), r.rect);
