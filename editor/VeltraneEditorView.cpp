@@ -4,6 +4,7 @@
 #include "editor/CVeltraneXYControl.h"
 #include "editor/VeltraneEditorLayout.h"
 
+#include "plugin/PresetFolder.h"
 #include "plugin/VeltraneController.h"
 #include "plugin/VeltraneIds.h"
 
@@ -11,6 +12,7 @@
 #include "controls/CMomentaryButton.h"
 #include "controls/CQMControl.h"
 #include "controls/CQMMovieButton.h"
+#include "controls/CQMPresetMenuWidget.h"
 #include "controls/CQMTextDisplay.h"
 #include "controls/CQMVPopupMenu.h"
 #include "controls/GuiResources.h"
@@ -22,9 +24,9 @@
 #include "vstgui/csplashscreen.h"
 #include "vstgui/cswitch.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Steinberg
 {
@@ -184,6 +186,11 @@ bool PLUGIN_API VeltraneEditorView::open(void* parent)
     if (controller)
         for (int32 id = 0; id <= Veltrane::kLastParameterTag; ++id)
             updateParameter(id, controller->getParamNormalized(static_cast<ParamID>(id)));
+    if (VeltraneController* veltrane = veltraneController(); veltrane && presetWidget)
+    {
+        presetWidget->setPresetName(veltrane->getPresetName());
+        presetWidget->setPresetModified(veltrane->isPresetModified());
+    }
     return true;
 }
 
@@ -206,6 +213,9 @@ CView* VeltraneEditorView::makeView(int row)
         picture->forget();
         return view;
     }
+    case EditorViewKind::kPresetWidget:
+        presetWidget = new CQMPresetMenuWidget(r.rect, this, r.tag, presetFont);
+        return presetWidget;
     case EditorViewKind::kCaption:
         return new CQMTextDisplay(r.rect, nullptr, labelFont, r.text, 0, 255);
     case EditorViewKind::kPopupMenu:
@@ -263,6 +273,9 @@ void PLUGIN_API VeltraneEditorView::close()
 {
     if (frame)
     {
+        // The name may have changed in the widget (a choice, the arrows, a save).
+        if (VeltraneController* veltrane = veltraneController(); veltrane && presetWidget)
+            veltrane->setPresetName(presetWidget->getPresetName());
         // The views go with the frame: no timer tick, controller update or dialog end
         // (a dialog still open ends as a cancel while the frame goes) may reach them.
         lfoRateHzDisplay = nullptr;
@@ -295,7 +308,11 @@ void VeltraneEditorView::showLfoRateDisplay(bool synced)
         lfoRateHzDisplay->setVisible(!synced);
 }
 
-void VeltraneEditorView::refreshPresetModified() {}
+void VeltraneEditorView::refreshPresetModified()
+{
+    if (VeltraneController* veltrane = veltraneController(); veltrane && presetWidget)
+        presetWidget->setPresetModified(veltrane->isPresetModified());
+}
 
 //------------------------------------------------------------------------------
 void VeltraneEditorView::updateParameter(int32 id, double value)
@@ -420,8 +437,100 @@ void VeltraneEditorView::valueChanged(CControl* control)
         controller->setParamNormalized(static_cast<ParamID>(tag), value);
         controller->performEdit(static_cast<ParamID>(tag), value);
     }
+    else if ((tag == Veltrane::kTagPresetPrevious || tag == Veltrane::kTagPresetNext) &&
+             value == 1.0) // the press; the release loads nothing
+        stepPreset(tag);
+    else if (tag == Veltrane::kTagPresetMenu)
+        choosePreset(control);
     // The splash screen's reports and every other tag stand for no parameter.
     refreshPresetModified();
+}
+
+void VeltraneEditorView::stepPreset(int32 tag)
+{
+    VeltraneController* veltrane = veltraneController();
+    if (!veltrane || !presetWidget)
+        return;
+    if (tag == Veltrane::kTagPresetPrevious)
+        presetWidget->previousPreset();
+    else
+        presetWidget->nextPreset();
+    std::vector<char> path(static_cast<size_t>(getPresetPathCapacity()), 0);
+    presetWidget->getPresetPath(path.data());
+    // A preset loaded is shown clean: the modified mark then follows the controller, whose
+    // flag the load cleared.
+    veltrane->loadPreset(path.data());
+}
+
+void VeltraneEditorView::choosePreset(CControl* control)
+{
+    auto* menu = dynamic_cast<COptionMenu*>(control);
+    VeltraneController* veltrane = veltraneController();
+    if (!menu || !veltrane || !presetWidget)
+        return;
+    int32 index = -1;
+    COptionMenu* chosenIn = menu->getLastItemMenu(index);
+    CMenuItem* entry = chosenIn ? chosenIn->getEntry(index) : nullptr;
+    if (!entry)
+        return;
+    // Known by what it is, not by its title: a preset file may be named "Save Preset..." too.
+    for (const auto& preset : presetWidget->getPresetItems())
+        if (preset.item == entry)
+        {
+            presetWidget->selectPresetItem(entry);
+            std::vector<char> path(static_cast<size_t>(getPresetPathCapacity()), 0);
+            presetWidget->getPresetPath(path.data());
+            if (veltrane->loadPreset(path.data()))
+                presetWidget->setPresetModified(false);
+            return;
+        }
+    COptionMenu* root = presetWidget->getPresetMenu();
+    if (chosenIn == root && index == root->getNbEntries() - 1) // the save entry comes last
+        openSaveDialog(root);
+}
+
+void VeltraneEditorView::openSaveDialog(COptionMenu* root)
+{
+    CNewFileSelector* selector = CNewFileSelector::create(frame, CNewFileSelector::kSelectSaveFile);
+    if (!selector)
+        return;
+    selector->setDefaultExtension(CFileExtension("Quellmark Preset", "qmpf"));
+    // The dialog starts in the preset folder, which a first save creates.
+    createPresetFolder();
+    std::vector<char> folder(static_cast<size_t>(getPresetPathCapacity()), 0);
+    if (auto* presets = dynamic_cast<CQMPresetMenu*>(root))
+        presets->copyFolderPath(folder.data());
+    selector->setInitialDirectory(folder.data());
+    selector->setTitle("Enter a name for the preset file");
+    // The selector holds itself and this view until it reports the end to notify.
+    selector->run(static_cast<CBaseObject*>(this));
+    selector->forget();
+}
+
+void VeltraneEditorView::saveChosenPreset(const char* chosen)
+{
+    VeltraneController* veltrane = veltraneController();
+    if (!veltrane || !chosen)
+        return;
+    const std::string extension = getPresetFileExtension();
+    std::string path(chosen);
+    if (path.size() < extension.size() ||
+        path.compare(path.size() - extension.size(), extension.size(), extension) != 0)
+        path += extension;
+    // A path that the preset buffers cannot hold whole is refused, never cut short: a cut
+    // path would name another file.
+    if (path.size() + 1 > static_cast<size_t>(getPresetPathCapacity()))
+        return;
+    if (!veltrane->savePreset(path.c_str()))
+        return;
+    if (!presetWidget)
+        return;
+    presetWidget->refreshPresetList();
+    // The name is the file's, without folders and without the extension.
+    const size_t slash = path.rfind('/');
+    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    presetWidget->setPresetName(fileName.substr(0, fileName.size() - extension.size()).c_str());
+    presetWidget->setPresetModified(false);
 }
 
 //------------------------------------------------------------------------------
@@ -432,6 +541,16 @@ CMessageResult VeltraneEditorView::notify(CBaseObject* sender, IdStringPtr messa
         if (vuMeters)
             vuMeters->setLevels(meterLevels[0], meterLevels[1], meterLevels[2], meterLevels[3]);
         return VSTGUIEditor::notify(sender, message);
+    }
+    if (message && std::strcmp(message, CNewFileSelector::kSelectEndMessage) == 0)
+    {
+        if (auto* selector = dynamic_cast<CNewFileSelector*>(sender))
+        {
+            // A cancelled dialog, and one ended by its window's close, holds no file.
+            if (selector->getNumSelectedFiles() > 0)
+                saveChosenPreset(selector->getSelectedFile(0));
+            return kMessageNotified;
+        }
     }
     return VSTGUIEditor::notify(sender, message);
 }

@@ -24,6 +24,8 @@ class CVeltraneXYControl;
 namespace VSTGUI
 {
 class CBitmap;
+class COptionMenu;
+class CQMPresetMenuWidget;
 class CView;
 } // namespace VSTGUI
 
@@ -90,6 +92,7 @@ class VeltraneEditorView : public VSTGUIEditor,
     CVeltraneXYControl* getXYControl() const { return xyControl; }
     VSTGUI::CControl* getLfoRateHzDisplay() const { return lfoRateHzDisplay; }
     VSTGUI::CControl* getLfoRateSyncDisplay() const { return lfoRateSyncDisplay; }
+    VSTGUI::CQMPresetMenuWidget* getPresetWidget() const { return presetWidget; }
     const float* getMeterLevels() const { return meterLevels; }
 
     OBJ_METHODS(VeltraneEditorView, VSTGUIEditor)
@@ -111,7 +114,7 @@ class VeltraneEditorView : public VSTGUIEditor,
     void refreshPresetModified();
     void stepPreset(VSTGUI::int32 tag);
     void choosePreset(VSTGUI::CControl* menu);
-    void openSaveDialog(VSTGUI::CControl* menu);
+    void openSaveDialog(VSTGUI::COptionMenu* root);
     void saveChosenPreset(const char* chosen);
 
     CGlyphrackResource* valueFont;
@@ -122,7 +125,7 @@ class VeltraneEditorView : public VSTGUIEditor,
     VSTGUI::CControl* lfoRateSyncDisplay{nullptr};
     CVeltraneXYControl* xyControl{nullptr};
     CVeltraneVUMeters* vuMeters{nullptr};
-    VSTGUI::CControl* presetWidget{nullptr};
+    VSTGUI::CQMPresetMenuWidget* presetWidget{nullptr};
     float meterLevels[4]{};
 };
 

@@ -7,6 +7,7 @@
 
 #include "controls/CMomentaryButton.h"
 #include "controls/CQMMovieButton.h"
+#include "controls/CQMPresetMenuWidget.h"
 #include "controls/CQMTextDisplay.h"
 #include "controls/CQMVPopupMenu.h"
 #include "editor/CVeltraneVUMeters.h"
@@ -65,6 +66,8 @@ inline bool isOfKind(CView* view, Veltrane::EditorViewKind kind)
         return dynamic_cast<CVeltraneXYControl*>(view);
     case K::kCaption:
         return dynamic_cast<CQMTextDisplay*>(view);
+    case K::kPresetWidget:
+        return dynamic_cast<CQMPresetMenuWidget*>(view);
     case K::kPresetButton:
         return dynamic_cast<CMomentaryButton*>(view);
     case K::kPopupMenu:

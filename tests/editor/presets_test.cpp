@@ -1,0 +1,232 @@
+// The window's preset paths with the real controller and preset files in a folder of the
+// test's own: the name and mark the widget shows, the arrows, a choice in the menu, and
+// "Save Preset..." through a stand-in save dialog found on the search path.
+#include "editor_fixture.h"
+
+#include "controls/CQMPresetMenu.h"
+
+#include <fstream>
+#include <sys/stat.h>
+
+using namespace editor_test;
+
+namespace
+{
+
+class PresetsTest : public EditorFixture
+{
+  protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        // The save dialog: prints the answer file (no answer: cancelled) and keeps its
+        // arguments.
+        const std::string script = bin.file("zenity");
+        std::ofstream(script) << "#!/bin/sh\n"
+                                 "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
+                                 "cat \"$(dirname \"$0\")/answer\"\n";
+        chmod(script.c_str(), 0755);
+        const char* path = std::getenv("PATH");
+        oldPath = path ? path : "";
+        setenv("PATH", (bin.path + ":" + oldPath).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("PATH", oldPath.c_str(), 1);
+        EditorFixture::TearDown();
+    }
+
+    std::string folder() const { return getPresetFolderPath(); }
+    // A preset file of the controller with Routing at routing.
+    void writePreset(const std::string& name, double routing)
+    {
+        ASSERT_TRUE(createPresetFolder());
+        controller->setParamNormalized(kRoutingId, routing);
+        ASSERT_TRUE(controller->savePreset((folder() + "/" + name + ".qmpf").c_str()));
+        controller->setParamNormalized(kRoutingId, 0.0);
+    }
+    void answer(const std::string& path) { std::ofstream(bin.file("answer")) << path << "\n"; }
+    std::string dialogArguments() const
+    {
+        std::ifstream in(bin.file("arguments"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Clicks the preset widget and the menu's entry index; the dialog's answer, if any,
+    // arrives through the run loop.
+    void chooseInMenu(VeltraneEditorView* view, int32 index)
+    {
+        CFrame* frame = view->getFrame();
+        mouseDown(frame, 250, 50);
+        mouseUp(frame, 250, 50);
+        auto* popup = dynamic_cast<COptionMenuPopup*>(frame->getModalView());
+        ASSERT_NE(popup, nullptr);
+        const CPoint at = popup->getItemRect(0, index).getCenter();
+        mouseMoved(frame, at.x, at.y, 0);
+        mouseDown(frame, at.x, at.y);
+        mouseUp(frame, at.x, at.y);
+        ASSERT_EQ(frame->getModalView(), nullptr);
+    }
+    void pressButton(VeltraneEditorView* view, CCoord x)
+    {
+        mouseDown(view->getFrame(), x, 52);
+        mouseUp(view->getFrame(), x, 52);
+    }
+    bool waitForDialog(VeltraneEditorView* view)
+    {
+        for (int i = 0; i < 500 && view->getRefCount() > 1; ++i)
+            loop.pump(10);
+        return view->getRefCount() == 1;
+    }
+    static bool exists(const std::string& path)
+    {
+        struct stat s;
+        return stat(path.c_str(), &s) == 0;
+    }
+
+    TempFolder bin{"editor-dialog"};
+    std::string oldPath;
+};
+
+} // namespace
+
+TEST_F(PresetsTest, TheWidgetShowsTheControllersNameAndMarkAndHandsTheNameBackOnClose)
+{
+    controller->setPresetName("Warm");
+    controller->setParamNormalized(kRoutingId, 0.5); // modified
+    VeltraneEditorView* view = openView();
+    CQMPresetMenuWidget* widget = view->getPresetWidget();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_STREQ(widget->getPresetName(), "Warm");
+    EXPECT_FALSE(widget->isNameClean());
+    widget->setPresetName("Bright");
+    closeView(view);
+    EXPECT_STREQ(controller->getPresetName(), "Bright");
+    ASSERT_TRUE(view->open(nullptr));
+    EXPECT_STREQ(view->getPresetWidget()->getPresetName(), "Bright");
+    view->close();
+}
+
+TEST_F(PresetsTest, TheArrowsLoadTheNextAndPreviousPresetsAndShowThemClean)
+{
+    writePreset("A", 0.5);
+    writePreset("B", 1.0);
+    VeltraneEditorView* view = openView();
+    CQMPresetMenuWidget* widget = view->getPresetWidget();
+    handler.clearCalls();
+    pressButton(view, 346); // next: from A to B
+    EXPECT_STREQ(widget->getPresetName(), "B");
+    EXPECT_EQ(controller->getParamNormalized(kRoutingId), 1.0);
+    EXPECT_TRUE(widget->isNameClean());
+    EXPECT_FALSE(controller->isPresetModified());
+    pressButton(view, 346); // no wrap-around
+    EXPECT_STREQ(widget->getPresetName(), "B");
+    pressButton(view, 154); // previous
+    EXPECT_STREQ(widget->getPresetName(), "A");
+    EXPECT_EQ(controller->getParamNormalized(kRoutingId), 0.5);
+    // The host heard the loads as edits of the parameters, and nothing of the buttons.
+    bool routingReported = false;
+    for (const auto& call : handler.calls())
+    {
+        EXPECT_LE(call.id, static_cast<ParamID>(kRoutingId));
+        routingReported |= call.kind == EditCall::kPerformEdit && call.id == kRoutingId;
+    }
+    EXPECT_TRUE(routingReported);
+    closeView(view);
+    EXPECT_STREQ(controller->getPresetName(), "A");
+}
+
+TEST_F(PresetsTest, AChoiceInTheMenuLoadsThePresetEvenOneNamedLikeTheSaveEntry)
+{
+    writePreset("Save Preset...", 1.0);
+    writePreset("Plain", 0.5);
+    VeltraneEditorView* view = openView();
+    CQMPresetMenu* menu = view->getPresetWidget()->getPresetMenu();
+    ASSERT_EQ(menu->getNbEntries(), 4); // two presets, a separator, "Save Preset..."
+    ASSERT_STREQ(menu->getEntry(1)->getTitle(), "Save Preset...");
+    chooseInMenu(view, 1);
+    EXPECT_EQ(controller->getParamNormalized(kRoutingId), 1.0);
+    EXPECT_STREQ(view->getPresetWidget()->getPresetName(), "Save Preset...");
+    EXPECT_TRUE(view->getPresetWidget()->isNameClean());
+    EXPECT_EQ(view->getRefCount(), 1); // no dialog was opened
+    closeView(view);
+}
+
+TEST_F(PresetsTest, SaveAsksForANameInThePresetFolderAndTheNewPresetIsInTheMenu)
+{
+    VeltraneEditorView* view = openView();
+    ASSERT_FALSE(exists(folder())); // made only for the dialog
+    controller->setParamNormalized(kRoutingId, 0.5);
+    answer(folder() + "/Bright");
+    chooseInMenu(view, view->getPresetWidget()->getPresetMenu()->getNbEntries() - 1);
+    EXPECT_TRUE(exists(folder()));
+    ASSERT_TRUE(waitForDialog(view));
+    const std::string arguments = dialogArguments();
+    EXPECT_NE(arguments.find("--save"), std::string::npos);
+    EXPECT_NE(arguments.find("--title=Enter a name for the preset file"), std::string::npos);
+    EXPECT_NE(arguments.find("--filename=" + folder() + "/"), std::string::npos);
+    EXPECT_NE(arguments.find("--file-filter=Quellmark Preset | *.qmpf"), std::string::npos);
+
+    EXPECT_TRUE(exists(folder() + "/Bright.qmpf"));
+    CQMPresetMenuWidget* widget = view->getPresetWidget();
+    EXPECT_STREQ(widget->getPresetName(), "Bright");
+    EXPECT_TRUE(widget->isNameClean());
+    EXPECT_FALSE(controller->isPresetModified());
+    ASSERT_EQ(widget->getPresetItems().size(), 1u);
+    EXPECT_STREQ(widget->getPresetItems()[0].item->getTitle(), "Bright");
+    closeView(view);
+}
+
+TEST_F(PresetsTest, SavePathsKeepTheirExtensionOnceAndTheNameComesFromTheFileAlone)
+{
+    VeltraneEditorView* view = openView();
+    ASSERT_TRUE(createPresetFolder());
+    const std::string base = folder();
+    ASSERT_EQ(mkdir((base + "/a.qmpf").c_str(), 0755), 0);
+    const struct
+    {
+        std::string chosen;
+        std::string saved;
+        std::string name;
+    } kCases[] = {
+        {base + "/Dark.qmpf", base + "/Dark.qmpf", "Dark"},
+        {base + "/a.qmpf/Deep", base + "/a.qmpf/Deep.qmpf", "Deep"},
+        {base + "/x.qmpf.old", base + "/x.qmpf.old.qmpf", "x.qmpf.old"},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.chosen);
+        answer(c.chosen);
+        chooseInMenu(view, view->getPresetWidget()->getPresetMenu()->getNbEntries() - 1);
+        ASSERT_TRUE(waitForDialog(view));
+        EXPECT_TRUE(exists(c.saved));
+        EXPECT_STREQ(view->getPresetWidget()->getPresetName(), c.name.c_str());
+    }
+
+    // A path longer than the preset buffers hold is refused whole, never cut.
+    view->getPresetWidget()->setPresetName("Kept");
+    const std::string deep = base + "/" + std::string(1100, 'd');
+    answer(deep);
+    chooseInMenu(view, view->getPresetWidget()->getPresetMenu()->getNbEntries() - 1);
+    ASSERT_TRUE(waitForDialog(view));
+    EXPECT_STREQ(view->getPresetWidget()->getPresetName(), "Kept");
+
+    // A cancelled dialog changes nothing.
+    std::remove(bin.file("answer").c_str());
+    chooseInMenu(view, view->getPresetWidget()->getPresetMenu()->getNbEntries() - 1);
+    ASSERT_TRUE(waitForDialog(view));
+    EXPECT_STREQ(view->getPresetWidget()->getPresetName(), "Kept");
+    closeView(view);
+}
+
+TEST_F(PresetsTest, ClosingTheWindowWithTheDialogOpenEndsItWithoutTouchingTheViews)
+{
+    // A dialog that never answers by itself.
+    std::ofstream(bin.file("zenity")) << "#!/bin/sh\nexec sleep 30\n";
+    VeltraneEditorView* view = openView();
+    answer(folder() + "/Never");
+    chooseInMenu(view, view->getPresetWidget()->getPresetMenu()->getNbEntries() - 1);
+    EXPECT_EQ(view->getRefCount(), 2); // the dialog holds the view
+    closeView(view);
+    EXPECT_EQ(view->getRefCount(), 1);
+    EXPECT_FALSE(exists(folder() + "/Never.qmpf"));
+}
