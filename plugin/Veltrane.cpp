@@ -9,8 +9,6 @@
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
-#include "qmsp_kernel.h"
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -204,9 +202,11 @@ tresult PLUGIN_API Veltrane::setupProcessing(ProcessSetup& setup)
     const auto rate = static_cast<float>(setup.sampleRate);
     if (!(setup.sampleRate > 0.0 && setup.sampleRate <= FLT_MAX && std::isnormal(rate)))
         return kResultFalse;
-    const SampleRate previousRate = processSetup.sampleRate;
     const tresult result = AudioEffect::setupProcessing(setup);
-    if (result == kResultOk && setup.sampleRate != previousRate)
+    // Every accepted set-up hands its rate to the engine, the one the processor held
+    // before included: the filters then hold this instance's rate whatever any other
+    // instance was given.
+    if (result == kResultOk)
         engine.set_sample_rate(rate);
     return result;
 }
@@ -349,7 +349,8 @@ void Veltrane::applyMusicalTime(const ProcessContext* context)
 {
     if (!context || !(context->state & ProcessContext::kProjectTimeMusicValid))
         return;
-    const double samplePeriod = static_cast<float>(qmsp_globals::sample_period);
+    // This instance's own period, in float as its filters have it.
+    const double samplePeriod = 1.0f / static_cast<float>(processSetup.sampleRate);
     // Quarter notes per sample; 120 beats per minute when the host gives no tempo.
     const double quartersPerSample = (context->state & ProcessContext::kTempoValid)
                                          ? context->tempo / 60.0 * samplePeriod
