@@ -410,23 +410,15 @@ void Veltrane::writeSilence(ProcessData& data)
             std::min(out.numChannels, SpeakerArr::getChannelCount(bus->getArrangement()));
         if (channels <= 0)
             continue;
-        const auto samples = static_cast<size_t>(data.numSamples);
-        if (data.symbolicSampleSize == kSample32 && out.channelBuffers32)
-        {
-            for (int32 c = 0; c < channels; ++c)
-                if (out.channelBuffers32[c])
-                    std::memset(out.channelBuffers32[c], 0, samples * sizeof(Sample32));
-        }
-        else if (data.symbolicSampleSize == kSample64 && out.channelBuffers64)
-        {
-            for (int32 c = 0; c < channels; ++c)
-                if (out.channelBuffers64[c])
-                    std::memset(out.channelBuffers64[c], 0, samples * sizeof(Sample64));
-        }
-        else
-        {
+        // The buffers are those of the set-up, which only takes 32-bit samples,
+        // whatever sample size the block claims: clearing by the claimed size
+        // (64-bit through the union's other pointer) would write past their end.
+        if (!out.channelBuffers32)
             continue;
-        }
+        const auto samples = static_cast<size_t>(data.numSamples);
+        for (int32 c = 0; c < channels; ++c)
+            if (out.channelBuffers32[c])
+                std::memset(out.channelBuffers32[c], 0, samples * sizeof(Sample32));
         out.silenceFlags = channelMask(channels);
     }
 }
