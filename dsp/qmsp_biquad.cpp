@@ -116,6 +116,16 @@ void compute_coefficients(qmsp_biquad* b)
         break;
     }
 }
+// The products of the step: each coefficient times 1/a0, in the step's operand order.
+void normalize_coefficients(qmsp_biquad* b)
+{
+    const float i = b->inverse_a0;
+    b->step_b0 = b->b0 * i;
+    b->step_b1 = b->b1 * i;
+    b->step_b2 = b->b2 * i;
+    b->step_a1 = b->a1 * i;
+    b->step_a2 = i * b->a2;
+}
 } // namespace
 
 void qmsp_biquad_init(qmsp_biquad* biquad)
@@ -189,6 +199,7 @@ void qmsp_biquad_update(qmsp_biquad* b)
     compute_alpha(b);
     compute_coefficients(b);
     b->inverse_a0 = 1.0f / b->a0;
+    normalize_coefficients(b);
 }
 
 void qmsp_biquad_set_coefficients(qmsp_biquad* b, float a0, float a1, float a2, float b0, float b1,
@@ -201,6 +212,7 @@ void qmsp_biquad_set_coefficients(qmsp_biquad* b, float a0, float a1, float a2, 
     b->b1 = b1;
     b->b2 = b2;
     b->inverse_a0 = 1.0f / a0;
+    normalize_coefficients(b);
 }
 
 void qmsp_biquad_clear(qmsp_biquad* b)
@@ -229,4 +241,9 @@ void qmsp_biquad_copy_coefficients(const qmsp_biquad* from, qmsp_biquad* to)
     to->b0 = from->b0;
     to->b1 = from->b1;
     to->b2 = from->b2;
+    to->step_b0 = from->step_b0;
+    to->step_b1 = from->step_b1;
+    to->step_b2 = from->step_b2;
+    to->step_a1 = from->step_a1;
+    to->step_a2 = from->step_a2;
 }

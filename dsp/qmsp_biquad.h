@@ -62,6 +62,9 @@ struct qmsp_biquad
     float inverse_a0;
     int32_t alpha_source; // qmsp_biquad_alpha_source
     float x1, x2, y1, y2;
+    // b0, b1, b2, a1 and a2 times inverse a0, the products the step would form on
+    // every sample; kept by every function that changes a coefficient or 1/a0.
+    float step_b0, step_b1, step_b2, step_a1, step_a2;
 };
 
 // A = 1, Q = 1 as alpha source, low-pass at 1000 Hz with its coefficients; the
@@ -80,15 +83,16 @@ void qmsp_biquad_set_coefficients(qmsp_biquad* biquad, float a0, float a1, float
 void qmsp_biquad_clear(qmsp_biquad* biquad);
 float qmsp_biquad_tick(qmsp_biquad* biquad, float x);
 float qmsp_biquad_output(const qmsp_biquad* biquad);
-// Parameters, A, w0, sin, cos, alpha, shelf term, 1/a0 and the six coefficients;
-// type, alpha source, history and last output of `to` stay.
+// Parameters, A, w0, sin, cos, alpha, shelf term, 1/a0, the six coefficients and
+// the step's products; type, alpha source, history and last output of `to` stay.
 void qmsp_biquad_copy_coefficients(const qmsp_biquad* from, qmsp_biquad* to);
 
 inline float qmsp_biquad_tick(qmsp_biquad* b, float x)
 {
-    const float i = b->inverse_a0;
-    float y = ((b->b0 * i) * x + (b->b1 * i) * b->x1) + (b->b2 * i) * b->x2 - (b->a1 * i) * b->y1 -
-              (i * b->a2) * b->y2;
+    // y = ((b0 i) x + (b1 i) x1) + (b2 i) x2 - (a1 i) y1 - (i a2) y2, i = 1/a0, with
+    // the five products formed ahead.
+    float y = ((b->step_b0 * x + b->step_b1 * b->x1) + b->step_b2 * b->x2 - b->step_a1 * b->y1) -
+              b->step_a2 * b->y2;
     y = qmsp_flush_subnormal(y);
     b->last_output = y;
     b->x2 = b->x1;

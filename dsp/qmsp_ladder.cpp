@@ -6,6 +6,7 @@ void qmsp_ladder_init(qmsp_ladder* ladder)
     ladder->qmsp_ladder_denormal_offset = 1e-12;
     ladder->resonance = 0.0f;
     ladder->scaled_resonance = 0.0;
+    ladder->drive = ladder->scaled_resonance * 0.75 + 1.0;
     ladder->fb = 0.0;
     ladder->cutoff = 20.0f;
     qmsp_ladder_update(ladder);
@@ -21,6 +22,7 @@ void qmsp_ladder_set(qmsp_ladder* ladder, int id, float value)
             return;
         ladder->resonance = value;
         ladder->scaled_resonance = double(value) * 0.1 * 4.0;
+        ladder->drive = ladder->scaled_resonance * 0.75 + 1.0;
         ladder->fb = (1.0 - 0.15 * ladder->f * ladder->f) * ladder->scaled_resonance;
     }
     else if (id == kQmspFrequencyId)
@@ -49,6 +51,7 @@ void qmsp_ladder_update(qmsp_ladder* ladder)
     ladder->fb = (1.0 - 0.15 * ladder->f * ladder->f) * ladder->scaled_resonance;
     ladder->one_minus_f = 1.0 - ladder->f;
     ladder->f4 = (ladder->f * ladder->f) * (ladder->f * ladder->f);
+    ladder->pole_gain = ladder->f4 * 0.35013;
 }
 
 void qmsp_ladder_clear(qmsp_ladder* ladder)
@@ -68,4 +71,6 @@ void qmsp_ladder_copy_coefficients(const qmsp_ladder* from, qmsp_ladder* to)
     to->f = from->f;
     to->one_minus_f = from->one_minus_f;
     to->f4 = from->f4;
+    to->drive = from->drive;
+    to->pole_gain = from->pole_gain;
 }

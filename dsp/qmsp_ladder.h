@@ -29,6 +29,8 @@ struct qmsp_ladder
     double fb;                          // res' (1 - 0.15 f^2)
     double one_minus_f;                 // 1 - f
     double f4;                          // f^4
+    double drive;                       // res' * 0.75 + 1, the input's own gain in the feedback sum
+    double pole_gain;                   // f^4 * 0.35013, the gain into the first pole
     float last_output;                  // out4 of the last tick
     double qmsp_ladder_denormal_offset; // +-1e-12, flipped on every tick
 };
@@ -48,14 +50,15 @@ void qmsp_ladder_clear(qmsp_ladder* ladder);
 float qmsp_ladder_tick(qmsp_ladder* ladder, float x);
 // The four poles fed with x - fb out4: no drive, no clip, no offset.
 float qmsp_ladder_tick_plain(qmsp_ladder* ladder, float x);
-// Cutoff, resonance, fc, res', fb, f, 1 - f and f^4; the poles of `to` stay.
+// Cutoff, resonance, fc, res', fb, f, 1 - f, f^4, drive and pole gain; the poles
+// of `to` stay.
 void qmsp_ladder_copy_coefficients(const qmsp_ladder* from, qmsp_ladder* to);
 
 namespace qmsp_ladder_detail
 {
 inline float run_poles(qmsp_ladder* l, double v)
 {
-    const double p = l->f4 * 0.35013 * v;
+    const double p = l->pole_gain * v; // f^4 0.35013 v
     l->out1 = l->out1 * l->one_minus_f + (l->in1 * 0.3 + p);
     l->in1 = p;
     l->out2 = l->out2 * l->one_minus_f + (l->in2 * 0.3 + l->out1);
@@ -72,7 +75,9 @@ inline float run_poles(qmsp_ladder* l, double v)
 inline float qmsp_ladder_tick(qmsp_ladder* ladder, float x)
 {
     const double in = x;
-    double v = (in - ladder->fb * ladder->out4) + (ladder->scaled_resonance * 0.75 + 1.0) * in;
+    // (res' 0.75 + 1) and f^4 0.35013 change only with the settings: the set
+    // functions keep them ready as drive and pole_gain.
+    double v = (in - ladder->fb * ladder->out4) + ladder->drive * in;
     if (v < -0.99)
         v = -0.99;
     else if (v > 0.99)
