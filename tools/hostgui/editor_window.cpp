@@ -150,6 +150,15 @@ void EditorWindow::click(int x, int y, unsigned button, unsigned modifiers)
     release(x, y, button, modifiers);
 }
 
+void EditorWindow::warpPointer(int x, int y)
+{
+    const ::Window target = child();
+    if (!target)
+        return;
+    XWarpPointer(display, None, target, 0, 0, 0, 0, x, y);
+    XSync(display, False);
+}
+
 cairo_surface_t* EditorWindow::screenshot() const
 {
     if (!window)

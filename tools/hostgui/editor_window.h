@@ -46,6 +46,10 @@ class EditorWindow
     void release(int x, int y, unsigned button = 1, unsigned modifiers = 0);
     void move(int x, int y, unsigned stateMask);
     void click(int x, int y, unsigned button = 1, unsigned modifiers = 0);
+    /** Puts the real pointer at (x, y) of the view's window: the events above are sent,
+        and leave it where it was, but a view that asks the server where the pointer is
+        (to pop a menu up there) gets its place. */
+    void warpPointer(int x, int y);
 
     /** What the window shows, children included; null when it cannot be read. */
     cairo_surface_t* screenshot() const;
