@@ -229,16 +229,14 @@ CMouseEventResult CQMNumericalTimeControl::onMouseDown(CPoint& where, const CBut
 CQMNumericalDelayControl::CQMNumericalDelayControl(const CRect& size, CControlListener* listener,
                                                    int32 tag, CGlyphrackResource* font, float min,
                                                    float max)
-    : CQMNumericalTimeControl(size, listener, tag, font), freeMin(min), freeMax(max),
-      freeValue(min)
+    : CQMNumericalTimeControl(size, listener, tag, font), freeMin(min), freeMax(max), freeValue(min)
 {
     setMin(min);
     setMax(max);
     numericalFlag = false;
 }
 
-CMouseEventResult CQMNumericalDelayControl::onMouseDown(CPoint& where,
-                                                        const CButtonState& buttons)
+CMouseEventResult CQMNumericalDelayControl::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
     if (mode == 0)
         return CQMNumericalTimeControl::onMouseDown(where, buttons);

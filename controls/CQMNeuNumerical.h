@@ -17,8 +17,7 @@ class CQMNeuNumerical : public CQMNumerical
   public:
     CQMNeuNumerical(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener,
                     VSTGUI::int32 tag, CGlyphrackResource* font, VSTGUI::int32 digits,
-                    VSTGUI::int32 decimals, const char* units, VSTGUI::int32 align,
-                    bool zeroPad);
+                    VSTGUI::int32 decimals, const char* units, VSTGUI::int32 align, bool zeroPad);
     CQMNeuNumerical(const CQMNeuNumerical& numerical);
 
     // The parameter's display text at the display's own opacity; the font's is kept.
@@ -59,9 +58,8 @@ class CQMNumericalFrequencyControl : public CQMNeuNumerical
   public:
     // digits character positions of which one is the decimal.
     CQMNumericalFrequencyControl(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener,
-                                 VSTGUI::int32 tag, CGlyphrackResource* font,
-                                 VSTGUI::int32 digits, VSTGUI::int32 align, bool zeroPad,
-                                 float min, float max);
+                                 VSTGUI::int32 tag, CGlyphrackResource* font, VSTGUI::int32 digits,
+                                 VSTGUI::int32 align, bool zeroPad, float min, float max);
     CQMNumericalFrequencyControl(const CQMNumericalFrequencyControl& control) = default;
 
     VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CPoint& where,

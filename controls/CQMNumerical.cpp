@@ -2,8 +2,8 @@
 
 #include "controls/CQMControl.h"
 
-#include "public.sdk/source/vst/vsteditcontroller.h"
 #include "pluginterfaces/base/ustring.h"
+#include "public.sdk/source/vst/vsteditcontroller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,8 +56,8 @@ CQMNumerical::CQMNumerical(const CRect& size, CControlListener* listener, int32 
 }
 
 CQMNumerical::CQMNumerical(const CQMNumerical& other)
-    : CControl(other), font(other.font), textX(other.textX), textY(other.textY),
-      align(other.align), digits(other.digits), decimals(other.decimals), zeroPad(other.zeroPad),
+    : CControl(other), font(other.font), textX(other.textX), textY(other.textY), align(other.align),
+      digits(other.digits), decimals(other.decimals), zeroPad(other.zeroPad),
       rangeFraction(other.rangeFraction), numericalFlag(other.numericalFlag)
 {
     if (font)
@@ -125,7 +125,8 @@ float CQMNumerical::getPlainValue()
     if (!controller)
         return 0.f;
     const auto id = static_cast<Steinberg::Vst::ParamID>(getTag());
-    return static_cast<float>(controller->normalizedParamToPlain(id, controller->getParamNormalized(id)));
+    return static_cast<float>(
+        controller->normalizedParamToPlain(id, controller->getParamNormalized(id)));
 }
 
 float CQMNumerical::getDragDelta(CPoint from, CPoint to)
@@ -258,8 +259,8 @@ void CQMFrequencyNumerical::draw(CDrawContext* context)
 
 // CQMMIDINoteNumerical
 
-CQMMIDINoteNumerical::CQMMIDINoteNumerical(const CRect& size, CControlListener* listener,
-                                           int32 tag, CGlyphrackResource* font, int32 align)
+CQMMIDINoteNumerical::CQMMIDINoteNumerical(const CRect& size, CControlListener* listener, int32 tag,
+                                           CGlyphrackResource* font, int32 align)
     : CQMNumerical(size, listener, tag, font, 4, 0, "", align, false)
 {
     numericalFlag = false;
@@ -288,11 +289,12 @@ void CQMMIDINoteNumerical::setValue(float newValue)
     }
     // Truncated toward zero, within what an int32 holds; below 0 the names and octaves go
     // on downward (floored), so the index stays within the twelve names.
-    const auto note = static_cast<int64_t>(
-        std::clamp(std::trunc(static_cast<double>(newValue)), double{INT32_MIN}, double{INT32_MAX}));
+    const auto note = static_cast<int64_t>(std::clamp(std::trunc(static_cast<double>(newValue)),
+                                                      double{INT32_MIN}, double{INT32_MAX}));
     const int64_t name = ((note % 12) + 12) % 12;
     const int64_t octave = (note - name) / 12 - 2;
     char noteText[32];
-    std::snprintf(noteText, sizeof(noteText), "%s%lld", noteNames[name], static_cast<long long>(octave));
+    std::snprintf(noteText, sizeof(noteText), "%s%lld", noteNames[name],
+                  static_cast<long long>(octave));
     copyBounded(text, kTextCapacity, noteText);
 }

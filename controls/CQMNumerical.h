@@ -27,9 +27,9 @@ class CQMNumerical : public VSTGUI::CControl
     // digits counts the character positions of the number; one more is added for the
     // decimal point when decimals > 0. align is 0 left, 1 centred, 2 right. The display keeps
     // a reference to font.
-    CQMNumerical(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener,
-                 VSTGUI::int32 tag, CGlyphrackResource* font, VSTGUI::int32 digits,
-                 VSTGUI::int32 decimals, const char* units, VSTGUI::int32 align, bool zeroPad);
+    CQMNumerical(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, VSTGUI::int32 tag,
+                 CGlyphrackResource* font, VSTGUI::int32 digits, VSTGUI::int32 decimals,
+                 const char* units, VSTGUI::int32 align, bool zeroPad);
     // Takes over the font, the layout, the digits and units; starts with an empty text and
     // no drag.
     CQMNumerical(const CQMNumerical& numerical);

@@ -318,6 +318,60 @@ class FontBundle : public TestBundle
     }
 };
 
+// The value font (id 20000, base name "values"): the characters of the numeric displays,
+// each in its own 10-pixel column of a 170 x 20 picture, a dark cell with the character
+// in white so that a render can be read. Character i of kValueChars:
+//   srcX 10 i, height 20; "." width 4, overhang 0, advance 4; every other character
+//   width 9, overhang 1, advance 10 (so it measures 9).
+constexpr const char* kValueChars = "0123456789.k+- /T";
+constexpr uint32_t kValueCellColor = argb(255, 30, 40, 90);
+
+inline std::vector<GlyphRecord> valueGlyphs()
+{
+    std::vector<GlyphRecord> glyphs;
+    for (uint16_t i = 0; kValueChars[i]; ++i)
+    {
+        const bool point = kValueChars[i] == '.';
+        glyphs.push_back({static_cast<uint16_t>(kValueChars[i]), 0, static_cast<uint16_t>(10 * i),
+                          0, static_cast<uint16_t>(point ? 4 : 9), 20,
+                          static_cast<uint16_t>(point ? 0 : 1),
+                          static_cast<uint16_t>(point ? 4 : 10)});
+    }
+    return glyphs;
+}
+
+class ValueFontBundle : public TestBundle
+{
+  public:
+    static constexpr long kFontId = 20000;
+    ValueFontBundle()
+    {
+        addFontTable(kFontId, "values", glyphTableBytes(valueGlyphs()));
+        const auto glyphs = valueGlyphs();
+        cairo_surface_t* s =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10 * int(glyphs.size()), 20);
+        cairo_t* cr = cairo_create(s);
+        cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL,
+                               CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, 15);
+        for (const GlyphRecord& g : glyphs)
+        {
+            cairo_set_source_rgb(cr, 30 / 255.0, 40 / 255.0, 90 / 255.0);
+            cairo_rectangle(cr, g.srcX, 0, g.width, g.height);
+            cairo_fill(cr);
+            const char character[2] = {static_cast<char>(g.charCode), 0};
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_move_to(cr, g.srcX + (g.width > 4 ? 0 : -2), 15);
+            cairo_show_text(cr, character);
+        }
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(s, (resources + "/values.png").c_str());
+        cairo_surface_destroy(s);
+    }
+    // A new font with one reference, for the caller to forget.
+    CGlyphrackResource* font() const { return new CGlyphrackResource(kFontId, 0); }
+};
+
 inline std::string describe(const PictureRecorder::Picture& p)
 {
     std::ostringstream s;
