@@ -1,0 +1,25 @@
+# Installs the build into a folder of its own, as `cmake --install build --prefix <folder>`
+# does, and checks that a host finds the bundle under lib/vst3 and, through the link under
+# lib/vst, the bundle's shared object. Run with -DBUILD_DIR=... -DPREFIX=...
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+set(bundle "${PREFIX}/lib/vst3/Veltrane.vst3/Contents")
+foreach(file x86_64-linux/Veltrane.so Info.plist Resources/background.png)
+    if(NOT EXISTS "${bundle}/${file}")
+        message(FATAL_ERROR "missing after install: ${bundle}/${file}")
+    endif()
+endforeach()
+set(link "${PREFIX}/lib/vst/Veltrane.so")
+if(NOT IS_SYMLINK "${link}")
+    message(FATAL_ERROR "no VST 2 link at ${link}")
+endif()
+file(REAL_PATH "${link}" target)
+file(REAL_PATH "${bundle}/x86_64-linux/Veltrane.so" expected)
+if(NOT target STREQUAL expected)
+    message(FATAL_ERROR "${link} leads to ${target}, not ${expected}")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
