@@ -74,7 +74,10 @@ bool CQMNeuNumerical::startPress(const CPoint& where, const CButtonState& button
         result = kMouseDownEventHandledButDontNeedMovedOrUpEvents;
         return false;
     }
+    // The drag is measured from the press: a first move with the press's buttons is a
+    // step, not a new start.
     anchor = where;
+    rebaseOnNewButtons(where, buttons);
     return true;
 }
 

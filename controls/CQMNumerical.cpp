@@ -177,7 +177,7 @@ CMouseEventResult CQMNumerical::onMouseUp(CPoint& /*where*/, const CButtonState&
 
 float CQMNumerical::dragBase() const
 {
-    return std::isnan(oldValue) ? getMin() : oldValue;
+    return std::isnan(value) ? getMin() : value;
 }
 
 CMouseEventResult CQMNumerical::onMouseMoved(CPoint& where, const CButtonState& buttons)

@@ -72,8 +72,9 @@ class CQMNumerical : public VSTGUI::CControl
     void rebaseOnNewButtons(const VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons);
     // The clamping and reporting of a drag move to newValue.
     VSTGUI::CMouseEventResult moveTo(const VSTGUI::CPoint& where, float newValue);
-    // The value a drag move measures from: the old value, or the minimum while the value is
-    // not a number (a host may send one), so that no drag reports NaN.
+    // The value a drag move measures from: the value held (during a drag the old value is
+    // the same, and a value set between two drags without a redraw counts as shown), or the
+    // minimum while it is not a number (a host may send one), so that no drag reports NaN.
     float dragBase() const;
     // A digit or decimal count as it may stand in a format: 0 to the text's capacity.
     static VSTGUI::int32 formatCount(VSTGUI::int32 count);

@@ -317,6 +317,21 @@ TEST_F(NumericDisplay, DragStopsAtTheRangeAndComesBackFromTheLastChange)
     EXPECT_EQ(setup.handler.values, (std::vector<double>{1.0, double(49.f / 50.f)}));
 }
 
+TEST_F(NumericDisplay, ADragStartsFromAValueSetSinceTheLastOne)
+{
+    // The editor sets the value when the host moves the parameter; no redraw in between.
+    auto* display = addNumerical(Vst::kResonance1Id, 3, 0, 0.f, 50.f);
+    display->setValue(10.f);
+    mouseDown(frame(), 50, 270);
+    mouseMoved(frame(), 54, 270);
+    mouseUp(frame(), 54, 270);
+    display->setValue(30.f);
+    mouseDown(frame(), 50, 270);
+    mouseMoved(frame(), 52, 270);
+    mouseUp(frame(), 52, 270);
+    EXPECT_EQ(display->getValue(), 31.f);
+}
+
 TEST_F(NumericDisplay, ANewModifierStateMeasuresAfresh)
 {
     auto* display = addNumerical(Vst::kResonance1Id, 3, 0, 0.f, 50.f);
