@@ -12,6 +12,8 @@
 #include "controls/CMomentaryButton.h"
 #include "controls/CQMControl.h"
 #include "controls/CQMMovieButton.h"
+#include "controls/CQMNeuNumerical.h"
+#include "controls/CQMNumerical.h"
 #include "controls/CQMPresetMenuWidget.h"
 #include "controls/CQMTextDisplay.h"
 #include "controls/CQMVPopupMenu.h"
@@ -98,6 +100,9 @@ int editedParameters(int32 tag, ParamID (&ids)[2])
     }
     return 0;
 }
+
+// The numeric displays draw their texts from their left edges.
+constexpr int32 kAlignLeft = 0;
 
 } // namespace
 
@@ -212,6 +217,36 @@ CView* VeltraneEditorView::makeView(int row)
         auto* view = new CMomentaryButton(r.rect, this, r.tag, picture);
         picture->forget();
         return view;
+    }
+    case EditorViewKind::kFrequencyDisplay:
+        return new CQMNumericalFrequencyControl(r.rect, this, r.tag, valueFont, r.digits,
+                                                kAlignLeft, true, r.minimum, r.maximum);
+    case EditorViewKind::kLfoRateHzDisplay:
+    {
+        auto* display = new CQMNumericalFrequencyControl(r.rect, this, r.tag, valueFont, r.digits,
+                                                         kAlignLeft, true, r.minimum, r.maximum);
+        display->setVisible(false); // open shows the display of the current mode
+        lfoRateHzDisplay = display;
+        return display;
+    }
+    case EditorViewKind::kLfoRateSyncDisplay:
+    {
+        auto* display =
+            new CQMNumerical(r.rect, this, r.tag, valueFont, r.digits, 0, "", kAlignLeft, false);
+        display->setVisible(false);
+        lfoRateSyncDisplay = display;
+        return display;
+    }
+    case EditorViewKind::kDigitDisplay:
+    {
+        // The parameter's plain range, so that the display's normalised value is the
+        // parameter's.
+        auto* display =
+            new CQMNeuNumerical(r.rect, this, r.tag, valueFont, r.digits, 0, "", kAlignLeft, false);
+        display->setMin(r.minimum);
+        display->setMax(r.maximum);
+        display->setDefaultValue(r.defaultValue);
+        return display;
     }
     case EditorViewKind::kPresetWidget:
         presetWidget = new CQMPresetMenuWidget(r.rect, this, r.tag, presetFont);
@@ -432,6 +467,10 @@ void VeltraneEditorView::valueChanged(CControl* control)
     ParamValue value = control->getValueNormalized();
     if (tag >= 0 && tag <= Veltrane::kLastParameterTag)
     {
+        // The frequency displays hold hertz on a scale that is not linear.
+        if (tag == kFrequency1Id || tag == kFrequency2Id)
+            value =
+                controller->plainParamToNormalized(static_cast<ParamID>(tag), control->getValue());
         if (tag == kLfoSyncId)
             showLfoRateDisplay(value > 0.5);
         controller->setParamNormalized(static_cast<ParamID>(tag), value);

@@ -7,6 +7,8 @@
 
 #include "controls/CMomentaryButton.h"
 #include "controls/CQMMovieButton.h"
+#include "controls/CQMNeuNumerical.h"
+#include "controls/CQMNumerical.h"
 #include "controls/CQMPresetMenuWidget.h"
 #include "controls/CQMTextDisplay.h"
 #include "controls/CQMVPopupMenu.h"
@@ -64,6 +66,14 @@ inline bool isOfKind(CView* view, Veltrane::EditorViewKind kind)
         return dynamic_cast<CVeltraneVUMeters*>(view);
     case K::kXYPad:
         return dynamic_cast<CVeltraneXYControl*>(view);
+    case K::kFrequencyDisplay:
+    case K::kLfoRateHzDisplay:
+        return dynamic_cast<CQMNumericalFrequencyControl*>(view);
+    case K::kDigitDisplay:
+        return dynamic_cast<CQMNeuNumerical*>(view) &&
+               !dynamic_cast<CQMNumericalFrequencyControl*>(view);
+    case K::kLfoRateSyncDisplay:
+        return dynamic_cast<CQMNumerical*>(view) && !dynamic_cast<CQMNeuNumerical*>(view);
     case K::kCaption:
         return dynamic_cast<CQMTextDisplay*>(view);
     case K::kPresetWidget:

@@ -8,28 +8,26 @@ using namespace editor_test;
 namespace
 {
 
-// The rows a frame holds, in order: each built view has the row's class and rectangle.
+// The frame holds the 29 rows in order, each of the row's class at the row's rectangle
+// with the row's tag.
 void expectFrameFollowsLayout(VeltraneEditorView* view)
 {
     CFrame* frame = view->getFrame();
     ASSERT_NE(frame, nullptr);
-    int32 index = 0;
+    ASSERT_EQ(frame->getNbViews(), kEditorLayoutRows);
+    ASSERT_EQ(kEditorLayoutRows, 29);
     for (int row = 0; row < kEditorLayoutRows; ++row)
     {
         const auto& r = kEditorLayout[row];
         SCOPED_TRACE("row " + std::to_string(row + 1));
-        CView* built = frame->getView(index);
-        ASSERT_NE(built, nullptr);
-        if (!isOfKind(built, r.kind))
-            continue; // a row the window does not build yet
-        ++index;
+        CView* built = frame->getView(row);
+        EXPECT_TRUE(isOfKind(built, r.kind));
         EXPECT_EQ(built->getViewSize(), r.rect);
         if (auto* c = dynamic_cast<CControl*>(built))
             EXPECT_EQ(c->getTag(), r.tag);
         else
             EXPECT_EQ(r.tag, Veltrane::kNoTag);
     }
-    EXPECT_EQ(index, frame->getNbViews());
 }
 
 } // namespace
@@ -321,5 +319,76 @@ TEST_F(EditorFixture, ARightClickOnAParameterOpensTheHostsMenuForIt)
     controller->setComponentHandler(nullptr);
     EXPECT_EQ(view->controlModifierClicked(control(view, kRoutingId), kRButton), 0);
     EXPECT_EQ(handler.contextMenuPopups().size(), 1u);
+    closeView(view);
+}
+
+TEST_F(EditorFixture, NumericDisplaysHoldPlainValuesInTheParametersRanges)
+{
+    controller->setParamNormalized(kFrequency1Id, 0.5); // 2000 Hz
+    controller->setParamNormalized(kResonance1Id, 0.25);
+    controller->setParamNormalized(kLfoAmount1Id, 0.75);
+    VeltraneEditorView* view = openView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_NEAR(control(view, kFrequency1Id)->getValue(), 2000.f, 0.5f);
+    EXPECT_FLOAT_EQ(control(view, kResonance1Id)->getValue(), 25.f);
+    EXPECT_FLOAT_EQ(control(view, kLfoAmount1Id)->getValue(), 50.f);
+    EXPECT_FLOAT_EQ(control(view, kLfoAmount1Id)->getMin(), -100.f);
+    EXPECT_FLOAT_EQ(control(view, kEnvAttackId)->getDefaultValue(), 50.f);
+    EXPECT_FLOAT_EQ(control(view, kLfoPhaseId)->getMax(), 360.f);
+
+    // From the display: 2000 Hz is 0.5 on the frequency scale, not its linear place.
+    CControl* frequency = control(view, kFrequency1Id);
+    handler.clearCalls();
+    frequency->setValue(2000.f);
+    view->valueChanged(frequency);
+    EXPECT_NEAR(controller->getParamNormalized(kFrequency1Id), 0.5, 1e-4);
+    ASSERT_EQ(handler.calls().size(), 1u);
+    EXPECT_NEAR(handler.calls()[0].value, 0.5, 1e-4);
+
+    // The display added later lies above: (200, 270) is Resonance 1's.
+    ParamID found = 99;
+    EXPECT_EQ(view->findParameter(200, 270, found), kResultOk);
+    EXPECT_EQ(found, kResonance1Id);
+    closeView(view);
+}
+
+TEST_F(EditorFixture, TheLfoRateShowsNoteValuesOnlyWhileSyncIsAboveOneHalf)
+{
+    controller->setParamNormalized(kLfoSyncId, 1.0);
+    VeltraneEditorView* synced = openView();
+    EXPECT_TRUE(synced->getLfoRateSyncDisplay()->isVisible());
+    EXPECT_FALSE(synced->getLfoRateHzDisplay()->isVisible());
+    closeView(synced);
+
+    controller->setParamNormalized(kLfoSyncId, 0.0);
+    controller->setParamNormalized(kLfoRateId, 0.5);
+    VeltraneEditorView* view = openView();
+    CControl* hz = view->getLfoRateHzDisplay();
+    CControl* notes = view->getLfoRateSyncDisplay();
+    EXPECT_TRUE(hz->isVisible());
+    EXPECT_FALSE(notes->isVisible());
+    EXPECT_NEAR(hz->getValue(), 50.005f, 1e-3f);
+
+    // 0.3 is not above one half, for the display as for the parameter's text.
+    view->updateParameter(kLfoSyncId, 0.3);
+    EXPECT_TRUE(hz->isVisible());
+    EXPECT_FALSE(notes->isVisible());
+    controller->setParamNormalized(kLfoSyncId, 0.6);
+    EXPECT_FALSE(hz->isVisible());
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_FLOAT_EQ(notes->getValue(), 0.5f); // caught up with the rate as a note value
+    controller->setParamNormalized(kLfoRateId, 0.25);
+    EXPECT_FLOAT_EQ(notes->getValue(), 0.25f);
+    EXPECT_NEAR(hz->getValue(), 50.005f, 1e-3f); // the other display waits
+    controller->setParamNormalized(kLfoSyncId, 0.5);
+    EXPECT_TRUE(hz->isVisible());
+    EXPECT_NEAR(hz->getValue(), 25.0075f, 1e-3f);
+
+    // The sync button's own change switches the displays by the same threshold.
+    CControl* button = control(view, kLfoSyncId);
+    button->setValue(1.f);
+    view->valueChanged(button);
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_DOUBLE_EQ(controller->getParamNormalized(kLfoSyncId), 1.0);
     closeView(view);
 }

@@ -230,6 +230,21 @@ TEST_F(WindowSession, AUserSessionEditsWhatTheGesturesMean)
     EXPECT_NEAR(value(kLfoShapeId), 4 / 11.0, 1e-6); // "square"
     takeCalls();
 
+    // A digit drag: the middle digit of Envelope Attack's "000", up by eleven pixels, one
+    // step of ten.
+    window->press(284, 430);
+    window->move(284, 429, Button1Mask);
+    window->move(284, 419, Button1Mask);
+    window->release(284, 419);
+    ASSERT_TRUE(gestureEnded(kEnvAttackId));
+    EXPECT_NEAR(value(kEnvAttackId), 0.1, 1e-6);
+    calls = takeCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].kind, EditCall::kBeginEdit);
+    EXPECT_EQ(calls[1].kind, EditCall::kPerformEdit);
+    EXPECT_NEAR(calls[1].value, 0.1, 1e-6);
+    EXPECT_EQ(calls[2].kind, EditCall::kEndEdit);
+
     // Two presets saved through the dialog, Stereo and Series routing.
     window->click(300, 20);
     ASSERT_TRUE(gestureEnded(kRoutingId));
