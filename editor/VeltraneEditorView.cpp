@@ -275,7 +275,7 @@ CView* VeltraneEditorView::makeView(int row)
     }
     case EditorViewKind::kSaturationSlider:
     {
-        CBitmap* handle = loadPicture(Veltrane::Gui::kSliderHandlePicture);
+        CBitmap* handle = loadPicture(r.text);
         CBitmap* track = loadPicture(Veltrane::Gui::kSliderBackgroundPicture);
         const auto minPos = static_cast<int32>(r.rect.left);
         const auto maxPos = static_cast<int32>(r.rect.right - handle->getWidth());
@@ -299,9 +299,8 @@ CView* VeltraneEditorView::makeView(int row)
         picture->forget();
         return view;
     }
-    default:
-        return nullptr;
     }
+    return nullptr;
 }
 
 void PLUGIN_API VeltraneEditorView::close()
