@@ -14,8 +14,6 @@ namespace
 {
 
 using Handle = CMultiXYControl::CSliderHandle;
-using Sent = std::vector<std::pair<int32, float>>;
-
 // The pad with its fields open to the tests.
 class Pad : public CMultiXYControl
 {
@@ -39,23 +37,6 @@ class VectorPad : public CVMultiXYControl
     using CVMultiXYControl::xTravel;
     using CVMultiXYControl::yTravel;
 };
-
-// Every (tag, value) the controller was sent as the control value-changed message.
-Sent sentValues(const ObservedController& controller)
-{
-    Sent sent;
-    for (const auto& message : controller.received)
-    {
-        int32 tag = 0;
-        float value = 0;
-        if (message.bytes.size() != 8)
-            continue;
-        std::memcpy(&tag, message.bytes.data(), 4);
-        std::memcpy(&value, message.bytes.data() + 4, 4);
-        sent.emplace_back(tag, value);
-    }
-    return sent;
-}
 
 // Keeps each line with the style it was drawn in, and each ellipse with its colours.
 class StyleRecorder : public PictureRecorder

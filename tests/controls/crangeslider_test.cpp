@@ -14,8 +14,6 @@ using namespace controls_test;
 namespace
 {
 
-using Sent = std::vector<std::pair<int32, float>>;
-
 constexpr int32 kMinTag = 40;
 constexpr int32 kMaxTag = 41;
 
@@ -29,22 +27,6 @@ class Slider : public CHorizontalRangeSlider
     using CHorizontalRangeSlider::xTravel;
     CLASS_METHODS(Slider, CHorizontalRangeSlider)
 };
-
-Sent sentValues(const ObservedController& controller)
-{
-    Sent sent;
-    for (const auto& message : controller.received)
-    {
-        int32 tag = 0;
-        float value = 0;
-        if (message.bytes.size() != 8)
-            continue;
-        std::memcpy(&tag, message.bytes.data(), 4);
-        std::memcpy(&value, message.bytes.data() + 4, 4);
-        sent.emplace_back(tag, value);
-    }
-    return sent;
-}
 
 // A handle picture painted in one colour, with a dark one-pixel frame.
 CBitmap* paintedHandle(int width, int height, const CColor& colour)

@@ -30,25 +30,12 @@ using LfoControl = Open<CQMNumericalLFOControl>;
 using TimeControl = Open<CQMNumericalTimeControl>;
 using DelayControl = Open<CQMNumericalDelayControl>;
 
-class DigitDrag : public testing::Test
+class DigitDrag : public ValueDisplayTest
 {
   protected:
-    void TearDown() override { font->forget(); }
-    template <class Display, class... Args> Display* add(Args... args)
-    {
-        auto* display = new Display(args...);
-        setup.frame()->addView(display);
-        return display;
-    }
-    // A display as the editor makes the resonance and depth ones (left-aligned, in the
-    // value font), at the left column's first row.
     Neu* addNeu(int32 tag, int32 digits, int32 decimals, float min, float max)
     {
-        auto* display = add<Neu>(CRect(44, 256, 284, 288), &listener, tag, font, digits, decimals,
-                                 "", 0, false);
-        display->setMin(min);
-        display->setMax(max);
-        return display;
+        return addAtFirstRow<Neu>(tag, digits, decimals, min, max);
     }
     // A press at x pixels right of the display's left edge; the weight it grabs.
     template <class Display> float pressAt(Display* display, CCoord x)
@@ -62,13 +49,6 @@ class DigitDrag : public testing::Test
         PictureRecorder context;
         view->draw(&context);
     }
-    CFrame* frame() { return setup.frame(); }
-    std::vector<std::string>& hostLog() { return setup.handler.log; }
-
-    ValueFontBundle bundle;
-    CGlyphrackResource* font = bundle.font();
-    ControllerWithEditor setup;
-    ParameterListener listener{setup.controller};
 };
 
 } // namespace

@@ -46,24 +46,12 @@ class LongTextController : public ObservedController
     }
 };
 
-class NumericDisplay : public testing::Test
+class NumericDisplay : public ValueDisplayTest
 {
   protected:
-    void TearDown() override { font->forget(); }
-    // In the editor's frame, listened to as the editor does: each change a perform edit.
-    template <class Display, class... Args> Display* add(Args... args)
-    {
-        auto* display = new Display(args...);
-        setup.frame()->addView(display);
-        return display;
-    }
     Numerical* addNumerical(int32 tag, int32 digits, int32 decimals, float min, float max)
     {
-        auto* display = add<Numerical>(CRect(44, 256, 284, 288), &listener, tag, font, digits,
-                                       decimals, "", 0, false);
-        display->setMin(min);
-        display->setMax(max);
-        return display;
+        return addAtFirstRow<Numerical>(tag, digits, decimals, min, max);
     }
     std::vector<std::string> drawn(CView* view)
     {
@@ -77,13 +65,6 @@ class NumericDisplay : public testing::Test
         display->draw(&context);
         return display->getText();
     }
-    CFrame* frame() { return setup.frame(); }
-    std::vector<std::string>& hostLog() { return setup.handler.log; }
-
-    ValueFontBundle bundle;
-    CGlyphrackResource* font = bundle.font();
-    ControllerWithEditor setup;
-    ParameterListener listener{setup.controller};
 };
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace controls_test
@@ -108,6 +109,24 @@ class ObservedController : public Vst::VeltraneController
     }
     std::vector<Received> received;
 };
+
+// Every (tag, value) the controller was sent as the control value-changed message.
+using Sent = std::vector<std::pair<int32, float>>;
+inline Sent sentValues(const ObservedController& controller)
+{
+    Sent sent;
+    for (const auto& message : controller.received)
+    {
+        int32 tag = 0;
+        float value = 0;
+        if (message.bytes.size() != 8)
+            continue;
+        std::memcpy(&tag, message.bytes.data(), 4);
+        std::memcpy(&value, message.bytes.data() + 4, 4);
+        sent.emplace_back(tag, value);
+    }
+    return sent;
+}
 
 // The editor of the tests: open builds an off-screen frame of 500 x 500 with this editor as
 // its owner, as the plug-in's editor view does with its window.
@@ -370,6 +389,38 @@ class ValueFontBundle : public TestBundle
     }
     // A new font with one reference, for the caller to forget.
     CGlyphrackResource* font() const { return new CGlyphrackResource(kFontId, 0); }
+};
+
+// The numeric displays' fixture: the value font, and displays in the editor's frame,
+// listened to as the editor does (each change a perform edit).
+class ValueDisplayTest : public testing::Test
+{
+  protected:
+    void TearDown() override { font->forget(); }
+    template <class Display, class... Args> Display* add(Args... args)
+    {
+        auto* display = new Display(args...);
+        setup.frame()->addView(display);
+        return display;
+    }
+    // A display as the editor makes the resonance and depth ones (left-aligned, in the
+    // value font), at the left column's first row.
+    template <class Display>
+    Display* addAtFirstRow(int32 tag, int32 digits, int32 decimals, float min, float max)
+    {
+        auto* display = add<Display>(CRect(44, 256, 284, 288), &listener, tag, font, digits,
+                                     decimals, "", 0, false);
+        display->setMin(min);
+        display->setMax(max);
+        return display;
+    }
+    CFrame* frame() { return setup.frame(); }
+    std::vector<std::string>& hostLog() { return setup.handler.log; }
+
+    ValueFontBundle bundle;
+    CGlyphrackResource* font = bundle.font();
+    ControllerWithEditor setup;
+    ParameterListener listener{setup.controller};
 };
 
 inline std::string describe(const PictureRecorder::Picture& p)
