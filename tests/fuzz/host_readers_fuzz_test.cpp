@@ -27,25 +27,6 @@ namespace
 constexpr uint32_t kFuzzSeed = 20261220;
 constexpr size_t kRecordSize = 172;
 
-void writeFile(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-}
-
-::testing::AssertionResult valuesInRange(const Bytes& record)
-{
-    if (record.size() < kRecordSize)
-        return ::testing::AssertionFailure() << "a record of " << record.size() << " bytes";
-    for (int slot = 0; slot < 21; ++slot)
-    {
-        const double value = fuzz::doubleAt(record, 4 + 8 * size_t(slot));
-        if (slot != 5 && slot != 11 && !(value >= 0.0 && value <= 1.0))
-            return ::testing::AssertionFailure() << "slot " << slot << " holds " << value;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // The container's own fields of a VST 3 preset file: version, list offset, entry
 // count and each entry's offset and size; and the records inside its chunks.
 std::vector<fuzz::Field> presetFields(const Bytes& file)
@@ -76,6 +57,15 @@ void setDistinctValues(offlinehost::PluginInstance& instance)
     ASSERT_EQ(instance.setProcessorState(e2e::recordBytes(values, 3)), kResultOk);
 }
 
+// The seed of the preset cases: the file a host saves of the instance with distinct values.
+void saveSeed(offlinehost::PluginInstance& instance, const std::string& folder, Bytes& seed)
+{
+    setDistinctValues(instance);
+    std::string error;
+    ASSERT_TRUE(instance.savePreset(folder + "/seed.vstpreset", error)) << error;
+    ASSERT_TRUE(offlinehost::readFile(folder + "/seed.vstpreset", seed, error)) << error;
+}
+
 } // namespace
 
 TEST(HostPresetFuzz, PresetsLoadWholeOrLeaveBothSidesAsTheyWere)
@@ -85,13 +75,11 @@ TEST(HostPresetFuzz, PresetsLoadWholeOrLeaveBothSidesAsTheyWere)
     instance->setForwardOutputParameters(false);
     offlinehost::AudioBuffers in, out;
     e2e::startProcessing(*instance, 44100.0, 64, in, out);
-    setDistinctValues(*instance);
     const std::string folder = e2e::makeTemporaryFolder();
-    std::string error;
-    ASSERT_TRUE(instance->savePreset(folder + "/seed.vstpreset", error)) << error;
     Bytes seed;
-    ASSERT_TRUE(offlinehost::readFile(folder + "/seed.vstpreset", seed, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(saveSeed(*instance, folder, seed));
     const auto fields = presetFields(seed);
+    std::string error;
 
     // Other values, so that a load shows.
     ASSERT_EQ(instance->setProcessorState(e2e::recordBytes(std::vector<double>(19, 0.5))),
@@ -103,7 +91,7 @@ TEST(HostPresetFuzz, PresetsLoadWholeOrLeaveBothSidesAsTheyWere)
     {
         const Bytes input = mutator.mutate(seed, fields);
         SCOPED_TRACE(::testing::Message() << "case " << round << ": " << fuzz::hexOf(input));
-        writeFile(path, input);
+        fuzz::writeFile(path, input);
         Bytes processorBefore, controllerBefore, processorAfter, controllerAfter;
         ASSERT_TRUE(instance->getProcessorState(processorBefore));
         ASSERT_TRUE(instance->getControllerState(controllerBefore));
@@ -119,8 +107,8 @@ TEST(HostPresetFuzz, PresetsLoadWholeOrLeaveBothSidesAsTheyWere)
             continue;
         }
         ++loaded;
-        ASSERT_TRUE(valuesInRange(processorAfter));
-        ASSERT_TRUE(valuesInRange(controllerAfter));
+        ASSERT_TRUE(fuzz::valuesInRange(processorAfter));
+        ASSERT_TRUE(fuzz::valuesInRange(controllerAfter));
         ASSERT_EQ(instance->process(in, out, 64), kResultOk);
         for (int32 ch = 0; ch < out.channelCount(0); ++ch)
             for (int32 i = 0; i < 64; ++i)
@@ -136,13 +124,11 @@ TEST(HostPresetFuzz, TheRendererRefusesBrokenPresetsWithAMessage)
 {
     auto instance = e2e::makeInstance();
     ASSERT_TRUE(instance);
-    setDistinctValues(*instance);
     const std::string folder = e2e::makeTemporaryFolder();
-    std::string error;
-    ASSERT_TRUE(instance->savePreset(folder + "/seed.vstpreset", error)) << error;
     Bytes seed;
-    ASSERT_TRUE(offlinehost::readFile(folder + "/seed.vstpreset", seed, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(saveSeed(*instance, folder, seed));
     const auto fields = presetFields(seed);
+    std::string error;
     fuzz::Mutator mutator(kFuzzSeed + 1);
     int refused = 0;
     for (int round = 0; round < 24; ++round)
@@ -150,7 +136,7 @@ TEST(HostPresetFuzz, TheRendererRefusesBrokenPresetsWithAMessage)
         const Bytes input = round == 0 ? seed : mutator.mutate(seed, fields);
         SCOPED_TRACE(::testing::Message() << "case " << round << ": " << fuzz::hexOf(input));
         const std::string preset = folder + "/case.vstpreset", log = folder + "/log";
-        writeFile(preset, input);
+        fuzz::writeFile(preset, input);
         const std::string command = std::string("VELTRANE_PRESET_ROOT='") + folder + "' '" +
                                     RENDER_EXE + "' --plugin '" + e2e::bundlePath() +
                                     "' --generate sine:440:0.01s --load-preset '" + preset +
@@ -250,7 +236,7 @@ TEST(Vst2ChunkFuzz, ChunksThroughTheEntryLoadWholeOrChangeNothing)
         }
         ++taken;
         const Bytes after = plugin->getChunk();
-        ASSERT_TRUE(valuesInRange(Bytes(after.begin() + 28, after.end())));
+        ASSERT_TRUE(fuzz::valuesInRange(Bytes(after.begin() + 28, after.end())));
         for (int32_t i = 0; i < plugin->numParams(); ++i)
         {
             const float value = plugin->getParameter(i);

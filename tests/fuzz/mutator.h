@@ -2,12 +2,16 @@
 // each case starts from one of the seeds and applies one to three mutations
 // (truncation, bit flips, a length, count, offset or value field set to an extreme,
 // a random tail, a span overwritten or cut out). A fixed seed makes every run
-// feed the same cases, so a failure names a case that can be replayed.
+// feed the same cases, so a failure names a case that can be replayed. The checks both
+// fuzz tests make of what a reader kept, and the file a case is written to, are here too.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -194,6 +198,28 @@ inline std::string hexOf(const Bytes& bytes)
         text += digits[byte & 15];
     }
     return text;
+}
+
+// Every value of ids 0 to 18 in a record stream (its header word and 21 doubles, two of
+// them spares) lies in 0..1.
+inline ::testing::AssertionResult valuesInRange(const Bytes& record)
+{
+    if (record.size() < 4 + 8 * 21)
+        return ::testing::AssertionFailure() << "a record of " << record.size() << " bytes";
+    for (int slot = 0; slot < 21; ++slot)
+    {
+        const double value = doubleAt(record, 4 + 8 * size_t(slot));
+        if (slot != 5 && slot != 11 && !(value >= 0.0 && value <= 1.0))
+            return ::testing::AssertionFailure() << "slot " << slot << " holds " << value;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Puts a case where a reader of files takes it from.
+inline void writeFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
 }
 
 } // namespace fuzz

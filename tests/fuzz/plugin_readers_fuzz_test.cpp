@@ -5,14 +5,12 @@
 // the sanitizer build turns any read out of bounds into a failure.
 #include "mutator.h"
 
-#include "../e2e/preset_layout.h"
+#include "../plugin/controller_support.h"
 #include "../temp_folder.h"
 
 #include "plugin/PresetFolder.h"
 #include "plugin/Veltrane.h"
-#include "plugin/VeltraneController.h"
 
-#include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/common/memorystream.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +23,7 @@
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace plugin_test;
 using fuzz::Bytes;
 
 namespace
@@ -38,14 +37,6 @@ IPtr<MemoryStream> streamOver(const Bytes& bytes)
     stream->write(const_cast<uint8_t*>(bytes.data()), static_cast<int32>(bytes.size()), nullptr);
     stream->seek(0, IBStream::kIBSeekSet, nullptr);
     return stream;
-}
-
-template <typename Object> Bytes stateOf(Object* object)
-{
-    MemoryStream stream;
-    EXPECT_EQ(object->getState(&stream), kResultOk);
-    const auto* data = reinterpret_cast<const uint8_t*>(stream.getData());
-    return Bytes(data, data + stream.getSize());
 }
 
 // A record stream with distinct values in every slot, spares and header included.
@@ -74,20 +65,6 @@ Bytes clampedRecord(const Bytes& input)
     return expected;
 }
 
-// Every value of ids 0 to 18 in a record stream lies in 0..1.
-::testing::AssertionResult valuesInRange(const Bytes& record)
-{
-    if (record.size() < kRecordSize)
-        return ::testing::AssertionFailure() << "a record of " << record.size() << " bytes";
-    for (int slot = 0; slot < 21; ++slot)
-    {
-        const double value = fuzz::doubleAt(record, 4 + 8 * size_t(slot));
-        if (slot != 5 && slot != 11 && !(value >= 0.0 && value <= 1.0))
-            return ::testing::AssertionFailure() << "slot " << slot << " holds " << value;
-    }
-    return ::testing::AssertionSuccess();
-}
-
 std::vector<fuzz::Field> recordFields()
 {
     std::vector<fuzz::Field> fields;
@@ -95,14 +72,8 @@ std::vector<fuzz::Field> recordFields()
     return fields;
 }
 
-void writeFile(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
-}
-
 // Counts the edits loadPreset reports to the host.
-struct EditCounter : IComponentHandler
+struct EditCounter : QuietHandler
 {
     int begins = 0, performs = 0, ends = 0;
     std::vector<std::pair<ParamID, ParamValue>> performed;
@@ -113,26 +84,11 @@ struct EditCounter : IComponentHandler
         return ++performs, kResultOk;
     }
     tresult PLUGIN_API endEdit(ParamID) override { return ++ends, kResultOk; }
-    tresult PLUGIN_API restartComponent(int32) override { return kResultOk; }
-    tresult PLUGIN_API queryInterface(const TUID, void**) override { return kNoInterface; }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 };
 
-class ControllerFuzz : public ::testing::Test
+class ControllerFuzz : public ControllerTest
 {
   protected:
-    void SetUp() override
-    {
-        controller = new VeltraneController;
-        ASSERT_EQ(controller->initialize(nullptr), kResultOk);
-    }
-    void TearDown() override
-    {
-        controller->setComponentHandler(nullptr);
-        controller->terminate();
-        controller->release();
-    }
     std::vector<ParamValue> parameterValues() const
     {
         std::vector<ParamValue> values;
@@ -140,7 +96,6 @@ class ControllerFuzz : public ::testing::Test
             values.push_back(controller->getParamNormalized(id));
         return values;
     }
-    VeltraneController* controller = nullptr;
 };
 
 constexpr uint32_t kFuzzSeed = 20261219;
@@ -170,7 +125,7 @@ TEST(ProcessorStateFuzz, EveryStreamIsRefusedWholeOrTakenClamped)
             ASSERT_EQ(result, kResultOk);
             ASSERT_EQ(after, clampedRecord(input));
         }
-        ASSERT_TRUE(valuesInRange(after));
+        ASSERT_TRUE(fuzz::valuesInRange(after));
     }
     processor->release();
 }
@@ -280,7 +235,7 @@ TEST_F(ControllerFuzz, PresetFilesLoadWholeOrChangeNothing)
     {
         const Bytes input = mutator.mutate(seed, fields);
         SCOPED_TRACE(::testing::Message() << "case " << round << ": " << fuzz::hexOf(input));
-        writeFile(path, input);
+        fuzz::writeFile(path, input);
         const Bytes before = stateOf(controller);
         const auto valuesBefore = parameterValues();
         edits = EditCounter{};
@@ -293,7 +248,7 @@ TEST_F(ControllerFuzz, PresetFilesLoadWholeOrChangeNothing)
         }
         ++loaded;
         const Bytes after = stateOf(controller);
-        ASSERT_TRUE(valuesInRange(after));
+        ASSERT_TRUE(fuzz::valuesInRange(after));
         // The host hears every engine parameter once, with the value the controller took.
         ASSERT_EQ(edits.begins, int(kNumEngineParams));
         ASSERT_EQ(edits.ends, int(kNumEngineParams));
@@ -334,18 +289,7 @@ TEST(DefaultPresetFuzz, ANewProcessorStartsFromTheDefaultWholeOrFromItsOwnValues
     Bytes controllerState = seedRecord();
     layout::appendText(controllerState, "Default");
     controllerState.push_back(0);
-    const std::string hex = [] {
-        std::string text;
-        char digits[3];
-        const FUID controllerClass(VeltraneControllerUID);
-        for (char8 byte : controllerClass.toTUID())
-        {
-            std::snprintf(digits, sizeof(digits), "%02X", static_cast<unsigned char>(byte));
-            text += digits;
-        }
-        return text;
-    }();
-    const Bytes seed = layout::presetFile(controllerState, hex);
+    const Bytes seed = presetFileOf(controllerState, VeltraneControllerUID);
     const size_t list = 48 + controllerState.size();
     std::vector<fuzz::Field> fields = {{40, fuzz::Field::kInt64},
                                        {list + 4, fuzz::Field::kInt32},
@@ -360,11 +304,11 @@ TEST(DefaultPresetFuzz, ANewProcessorStartsFromTheDefaultWholeOrFromItsOwnValues
     {
         const Bytes input = mutator.mutate(seed, fields);
         SCOPED_TRACE(::testing::Message() << "case " << round << ": " << fuzz::hexOf(input));
-        writeFile(path, input);
+        fuzz::writeFile(path, input);
         auto* processor = new Veltrane;
         const Bytes state = stateOf(processor);
         processor->release();
-        ASSERT_TRUE(valuesInRange(state));
+        ASSERT_TRUE(fuzz::valuesInRange(state));
         if (state != builtIn)
             ++fromFile;
     }

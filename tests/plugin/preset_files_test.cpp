@@ -1,11 +1,9 @@
 // Preset files as the controller writes and reads them, checked against the
 // VST 3 preset container's layout, and the controller state's name reader.
-#include "plugin/VeltraneController.h"
+#include "controller_support.h"
 
-#include "../e2e/preset_layout.h"
 #include "../temp_folder.h"
 
-#include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/common/memorystream.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +20,10 @@
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
+using namespace plugin_test;
 
 namespace
 {
-
-using layout::Bytes;
 
 Bytes readFile(const std::string& path)
 {
@@ -40,24 +37,7 @@ void writeFile(const std::string& path, const Bytes& bytes)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
 }
 
-std::string hexOf(const FUID& uid)
-{
-    std::string hex;
-    char digits[3];
-    for (char8 byte : uid.toTUID())
-    {
-        std::snprintf(digits, sizeof(digits), "%02X", static_cast<unsigned char>(byte));
-        hex += digits;
-    }
-    return hex;
-}
-
-Bytes presetFileOf(const Bytes& controllerState, const FUID& classId)
-{
-    return layout::presetFile(controllerState, hexOf(classId));
-}
-
-struct EditRecorder : IComponentHandler
+struct EditRecorder : QuietHandler
 {
     struct Call
     {
@@ -82,34 +62,12 @@ struct EditRecorder : IComponentHandler
         calls.push_back({'e', id, 0.0});
         return kResultOk;
     }
-    tresult PLUGIN_API restartComponent(int32) override { return kResultOk; }
-    tresult PLUGIN_API queryInterface(const TUID, void**) override { return kNoInterface; }
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
 };
 
-class PresetFileTest : public ::testing::Test
+class PresetFileTest : public ControllerTest
 {
   protected:
-    void SetUp() override
-    {
-        controller = new VeltraneController;
-        ASSERT_EQ(controller->initialize(nullptr), kResultOk);
-    }
-    void TearDown() override
-    {
-        controller->setComponentHandler(nullptr);
-        controller->terminate();
-        controller->release();
-    }
-
-    Bytes controllerState()
-    {
-        MemoryStream stream;
-        EXPECT_EQ(controller->getState(&stream), kResultOk);
-        const auto* data = reinterpret_cast<const uint8_t*>(stream.getData());
-        return Bytes(data, data + stream.getSize());
-    }
+    Bytes controllerState() { return stateOf(controller); }
 
     // Gives the controller distinct values for ids 0 to 18.
     void setDistinctValues()
@@ -121,7 +79,6 @@ class PresetFileTest : public ::testing::Test
     TempFolder presets{"veltrane-presets"};
     const std::string folder = presets.path;
     EditRecorder handler; // outlives the controller's reference to it
-    VeltraneController* controller = nullptr;
 };
 
 } // namespace
