@@ -51,13 +51,13 @@ EntryKind kindOf(const dirent& entry, const std::string& path)
     return S_ISREG(info.st_mode) ? EntryKind::kFile : EntryKind::kOther;
 }
 
-// A preset's name ends with the extension; a name that only contains it elsewhere
-// ("a.qmpf.bak") is none.
+// A preset's name holds the extension once, at its end: "a.qmpf.bak" and "a.qmpf.qmpf" are
+// none, so that a listed title never carries the extension.
 bool isPresetName(const std::string& name)
 {
     const std::string extension = getPresetFileExtension();
-    return name.size() >= extension.size() &&
-           name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+    const std::string::size_type first = name.find(extension);
+    return first != std::string::npos && first + extension.size() == name.size();
 }
 
 struct ListedEntry

@@ -103,18 +103,18 @@ TEST_F(PresetBrowserTest, PresetsAndSubMenusSortedByNameWithTheSaveEntryLast)
 
     // Byte order: "-" and capitals before small letters, UTF-8 after ASCII.
     EXPECT_EQ(describeMenu(widget->getPresetMenu()),
-              "'-' 'Zed' 'a' 'a.qmpf' 'b' empty/[] sub/['c' deeper/['d']] x.qmpf/[] "
+              "'-' 'Zed' 'a' 'b' empty/[] sub/['c' deeper/['d']] x.qmpf/[] "
               "'\xc3\xa9t\xc3\xa9' - 'Save Preset...'");
-    EXPECT_EQ(titles(*widget), "- Zed a a.qmpf b c d \xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(titles(*widget), "- Zed a b c d \xc3\xa9t\xc3\xa9");
     EXPECT_FALSE(widget->getPresetMenu()->getEntry(0)->isSeparator()); // "-" is a preset
 
-    CMenuItem* sub = widget->getPresetMenu()->getEntry(6);
+    CMenuItem* sub = widget->getPresetMenu()->getEntry(5);
     auto* subMenu = dynamic_cast<CQMPresetMenu*>(sub->getSubmenu());
     ASSERT_NE(subMenu, nullptr);
     EXPECT_STREQ(subMenu->getFolderPath(), (folder + "/sub").c_str());
     EXPECT_EQ(subMenu->getTag(), -1);
     EXPECT_EQ(subMenu->getListener(), &listener);
-    EXPECT_EQ(widget->getPresetItems()[5].owner, subMenu);
+    EXPECT_EQ(widget->getPresetItems()[4].owner, subMenu);
     EXPECT_EQ(widget->getPresetItems()[0].owner, widget->getPresetMenu());
 }
 
