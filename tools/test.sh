@@ -37,7 +37,8 @@ run_suite "normal build" build
 # A ThreadSanitizer build of the tests that run the plug-in on several threads
 # (build-tsan/), built for those targets only. Tests that replace operator new stay
 # out: the sanitizer brings its own allocator.
-tsan_tests=(e2e_stress plugin_state_handoff vst2_wrapper vst2_veltrane)
+tsan_tests=(e2e_stress plugin_state_handoff plugin_processor_rates engine_instance_rates_test
+            vst2_wrapper vst2_veltrane)
 tsan_flags=-fsanitize=thread
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANE_BENCHMARKS=OFF \
     -DCMAKE_C_FLAGS="$tsan_flags" -DCMAKE_CXX_FLAGS="$tsan_flags" \
