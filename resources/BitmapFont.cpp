@@ -84,13 +84,13 @@ struct PlacedGlyph
 
 } // namespace
 
-const std::vector<BitmapFontSpec>& windowFonts()
+const std::vector<BitmapFontRecipe>& windowFonts()
 {
     using namespace Gui;
     // The numeric displays show frequencies (20.0, 2.00k), signed depths (+050, -100) and
     // note values (1/16T, 1/4.); the labels and popup menus the type and shape names
     // ("'pod LP", "-bypassed-", "33% pulse"); a preset name may be any printable text.
-    static const std::vector<BitmapFontSpec> fonts = {
+    static const std::vector<BitmapFontRecipe> fonts = {
         {kValueFontId, kValueFontName, "DejaVu Sans", "Bold", 24.0, 32, 24, kColorOrange,
          " +-./0123456789Tk"},
         {kLabelFontId, kLabelFontName, "DejaVu Sans", "Bold", 12.0, 20, 14, VSTGUI::kWhiteCColor,
@@ -101,26 +101,26 @@ const std::vector<BitmapFontSpec>& windowFonts()
     return fonts;
 }
 
-bool renderBitmapFont(const BitmapFontSpec& spec, BitmapFont& font, std::string& error)
+bool renderBitmapFont(const BitmapFontRecipe& recipe, BitmapFont& font, std::string& error)
 {
     font = BitmapFont();
-    FontFace face(spec.family, spec.style);
+    FontFace face(recipe.family, recipe.style);
     if (!face.isValid())
     {
         error = face.error();
         return false;
     }
-    const std::set<unsigned char> characters(spec.characters.begin(), spec.characters.end());
+    const std::set<unsigned char> characters(recipe.characters.begin(), recipe.characters.end());
 
     // Measure every glyph on a scratch surface with a margin all round, so that ink
     // reaching past the row or the advance is seen rather than cut off.
-    const int margin = static_cast<int>(std::ceil(spec.pixelSize));
+    const int margin = static_cast<int>(std::ceil(recipe.pixelSize));
     const int scratchWidth = 4 * margin;
-    const int scratchHeight = spec.rowHeight + 2 * margin;
+    const int scratchHeight = recipe.rowHeight + 2 * margin;
     cairo_surface_t* scratch =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, scratchWidth, scratchHeight);
     cairo_t* context = cairo_create(scratch);
-    face.select(context, spec.pixelSize);
+    face.select(context, recipe.pixelSize);
     cairo_scaled_font_t* scaled = cairo_get_scaled_font(context);
 
     std::vector<PlacedGlyph> placed;
@@ -134,7 +134,7 @@ bool renderBitmapFont(const BitmapFontSpec& spec, BitmapFont& font, std::string&
             count != 1 || glyphs[0].index == 0)
         {
             cairo_glyph_free(glyphs);
-            error = std::string("\"") + utf8 + "\" is missing from " + spec.family;
+            error = std::string("\"") + utf8 + "\" is missing from " + recipe.family;
             break;
         }
         cairo_glyph_t glyph = glyphs[0];
@@ -148,15 +148,15 @@ bool renderBitmapFont(const BitmapFontSpec& spec, BitmapFont& font, std::string&
         cairo_paint(context);
         cairo_restore(context);
         glyph.x = margin;
-        glyph.y = margin + spec.baseline;
-        setColour(context, spec.colour);
+        glyph.y = margin + recipe.baseline;
+        setColour(context, recipe.colour);
         cairo_show_glyphs(context, &glyph, 1);
         const InkBounds ink = findInk(scratch);
-        if (ink.any && (ink.top < margin || ink.bottom > margin + spec.rowHeight || ink.left == 0 ||
+        if (ink.any && (ink.top < margin || ink.bottom > margin + recipe.rowHeight || ink.left == 0 ||
                         ink.right == scratchWidth))
         {
             error = std::string("\"") + utf8 + "\" does not fit a row of " +
-                    std::to_string(spec.rowHeight) + " pixels in " + spec.baseName;
+                    std::to_string(recipe.rowHeight) + " pixels in " + recipe.baseName;
             break;
         }
         const int inkLeft = ink.any ? ink.left - margin : 0;
@@ -166,7 +166,7 @@ bool renderBitmapFont(const BitmapFontSpec& spec, BitmapFont& font, std::string&
         GlyphEntry entry{};
         entry.charCode = c;
         entry.width = static_cast<uint16_t>(overhang + right);
-        entry.height = static_cast<uint16_t>(spec.rowHeight);
+        entry.height = static_cast<uint16_t>(recipe.rowHeight);
         entry.overhang = static_cast<uint16_t>(overhang);
         entry.advance = static_cast<uint16_t>(advance);
         placed.push_back({entry, glyph.index});
@@ -184,19 +184,19 @@ bool renderBitmapFont(const BitmapFontSpec& spec, BitmapFont& font, std::string&
         if (x > 0 && x + p.entry.width > kSheetWidth)
         {
             x = 0;
-            y += spec.rowHeight + kCellGap;
+            y += recipe.rowHeight + kCellGap;
         }
         p.entry.srcX = static_cast<uint16_t>(x);
         p.entry.srcY = static_cast<uint16_t>(y);
         x += p.entry.width + kCellGap;
     }
     const int sheetWidth = y > 0 ? kSheetWidth : std::max(x - kCellGap, 1);
-    const int sheetHeight = y + spec.rowHeight;
+    const int sheetHeight = y + recipe.rowHeight;
 
     font.sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sheetWidth, sheetHeight);
     context = cairo_create(font.sheet);
-    face.select(context, spec.pixelSize);
-    setColour(context, spec.colour);
+    face.select(context, recipe.pixelSize);
+    setColour(context, recipe.colour);
     for (const PlacedGlyph& p : placed)
     {
         const GlyphEntry& e = p.entry;
@@ -204,7 +204,7 @@ bool renderBitmapFont(const BitmapFontSpec& spec, BitmapFont& font, std::string&
         cairo_rectangle(context, e.srcX, e.srcY, e.width, e.height);
         cairo_clip(context);
         const cairo_glyph_t glyph{p.index, static_cast<double>(e.srcX + e.overhang),
-                                  static_cast<double>(e.srcY + spec.baseline)};
+                                  static_cast<double>(e.srcY + recipe.baseline)};
         cairo_show_glyphs(context, &glyph, 1);
         cairo_restore(context);
         font.glyphs.push_back(e);

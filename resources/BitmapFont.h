@@ -18,7 +18,7 @@ namespace Veltrane
 namespace Resources
 {
 
-struct BitmapFontSpec
+struct BitmapFontRecipe
 {
     long id;              // the "GlyphrackInfo_<id>" key
     const char* baseName; // <baseName>.tab and <baseName>.png
@@ -32,7 +32,7 @@ struct BitmapFontSpec
 };
 
 // The fonts 20000 (numeric values), 20001 (labels and popup menus), 20002 (preset name).
-const std::vector<BitmapFontSpec>& windowFonts();
+const std::vector<BitmapFontRecipe>& windowFonts();
 
 struct BitmapFont
 {
@@ -40,8 +40,9 @@ struct BitmapFont
     cairo_surface_t* sheet{nullptr}; // ARGB32, owned
 };
 
-// Renders spec; false with a message when the face is missing or a glyph leaves its row.
-bool renderBitmapFont(const BitmapFontSpec& spec, BitmapFont& font, std::string& error);
+// Renders a font from its recipe; false with a message when the face is missing or a glyph
+// leaves its row.
+bool renderBitmapFont(const BitmapFontRecipe& recipe, BitmapFont& font, std::string& error);
 void releaseBitmapFont(BitmapFont& font);
 
 } // namespace Resources

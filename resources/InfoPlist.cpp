@@ -46,7 +46,7 @@ PlistEntries bundlePlistEntries(const std::string& version)
         {"CFBundleSignature", "????"},
         {"CFBundleVersion", version},
     };
-    for (const BitmapFontSpec& font : windowFonts())
+    for (const BitmapFontRecipe& font : windowFonts())
         entries.push_back({"GlyphrackInfo_" + std::to_string(font.id), font.baseName});
     return entries;
 }

@@ -44,13 +44,13 @@ bool generate(const std::string& contents, std::string& error)
         return false;
     }
 
-    for (const BitmapFontSpec& spec : windowFonts())
+    for (const BitmapFontRecipe& recipe : windowFonts())
     {
         BitmapFont font;
-        if (!renderBitmapFont(spec, font, error))
+        if (!renderBitmapFont(recipe, font, error))
             return false;
         const std::vector<uint8_t> table = writeGlyphTable(font.glyphs);
-        const std::string base = resources + "/" + spec.baseName;
+        const std::string base = resources + "/" + recipe.baseName;
         const bool written = writeFile(base + ".tab", table.data(), table.size()) &&
                              writePng(font.sheet, base + ".png");
         releaseBitmapFont(font);

@@ -57,7 +57,7 @@ Input and output:
   -p, --plugin PATH          the plug-in bundle (or its .so)
       --class NAME           the processor class to use (default: the first effect)
   -i, --input FILE           WAV file to process (mono or stereo)
-  -g, --generate SPEC        make the input instead: WAVE:FREQUENCY:DURATION with WAVE
+  -g, --generate SIGNAL      make the input instead: WAVE:FREQUENCY:DURATION with WAVE
                              sine, saw, square or noise, e.g. saw:110:2s or sine:440:250ms
       --channels N           channels of the generated signal, 1 or 2 (default 2)
   -o, --output FILE          processed audio as 32-bit float WAV

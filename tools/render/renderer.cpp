@@ -150,17 +150,17 @@ int loadInput(const RenderOptions& options, Audio& audio, std::string& error)
         }
         return kExitOk;
     }
-    TestSignalSpec spec;
-    if (!parseTestSignal(options.generate, spec, error))
+    TestSignal signal;
+    if (!parseTestSignal(options.generate, signal, error))
         return kExitUsage;
     audio.sampleRate = options.sampleRate > 0.0 ? options.sampleRate : 44100.0;
-    if (spec.wave != TestSignalSpec::kNoise && spec.frequency >= audio.sampleRate / 2)
+    if (signal.wave != TestSignal::kNoise && signal.frequency >= audio.sampleRate / 2)
     {
         error = "the frequency must lie below half the sample rate";
         return kExitUsage;
     }
     audio.channels =
-        makeTestSignal(spec, audio.sampleRate, options.channels ? options.channels : 2);
+        makeTestSignal(signal, audio.sampleRate, options.channels ? options.channels : 2);
     return kExitOk;
 }
 

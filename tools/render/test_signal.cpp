@@ -17,7 +17,7 @@ constexpr double kMaxSeconds = 3600.0;
 
 } // namespace
 
-bool parseTestSignal(const std::string& text, TestSignalSpec& spec, std::string& error)
+bool parseTestSignal(const std::string& text, TestSignal& signal, std::string& error)
 {
     const size_t first = text.find(':');
     const size_t second = first == std::string::npos ? first : text.find(':', first + 1);
@@ -31,22 +31,22 @@ bool parseTestSignal(const std::string& text, TestSignalSpec& spec, std::string&
     std::string duration = text.substr(second + 1);
 
     if (wave == "sine")
-        spec.wave = TestSignalSpec::kSine;
+        signal.wave = TestSignal::kSine;
     else if (wave == "saw")
-        spec.wave = TestSignalSpec::kSaw;
+        signal.wave = TestSignal::kSaw;
     else if (wave == "square")
-        spec.wave = TestSignalSpec::kSquare;
+        signal.wave = TestSignal::kSquare;
     else if (wave == "noise")
-        spec.wave = TestSignalSpec::kNoise;
+        signal.wave = TestSignal::kNoise;
     else
     {
         error = "unknown wave '" + wave + "' (sine, saw, square or noise)";
         return false;
     }
 
-    spec.frequency = 0.0;
-    if (spec.wave != TestSignalSpec::kNoise || !frequency.empty())
-        if (!parseDouble(frequency, spec.frequency) || spec.frequency <= 0.0)
+    signal.frequency = 0.0;
+    if (signal.wave != TestSignal::kNoise || !frequency.empty())
+        if (!parseDouble(frequency, signal.frequency) || signal.frequency <= 0.0)
         {
             error = "the frequency must be a number of hertz above 0: '" + frequency + "'";
             return false;
@@ -57,39 +57,39 @@ bool parseTestSignal(const std::string& text, TestSignalSpec& spec, std::string&
         duration.resize(duration.size() - 2), scale = 0.001;
     else if (duration.size() > 1 && duration.back() == 's')
         duration.pop_back();
-    if (!parseDouble(duration, spec.seconds) || spec.seconds <= 0.0 ||
-        spec.seconds * scale > kMaxSeconds)
+    if (!parseDouble(duration, signal.seconds) || signal.seconds <= 0.0 ||
+        signal.seconds * scale > kMaxSeconds)
     {
         error = "the duration must be a positive time of at most an hour, e.g. 2s or 250ms";
         return false;
     }
-    spec.seconds *= scale;
+    signal.seconds *= scale;
     return true;
 }
 
-std::vector<std::vector<float>> makeTestSignal(const TestSignalSpec& spec, double sampleRate,
+std::vector<std::vector<float>> makeTestSignal(const TestSignal& signal, double sampleRate,
                                                int channels)
 {
-    const auto length = static_cast<size_t>(std::llround(spec.seconds * sampleRate));
+    const auto length = static_cast<size_t>(std::llround(signal.seconds * sampleRate));
     std::vector<float> wave(length);
     uint32_t noiseState = 0x12345678u; // fixed seed: every render is the same
     for (size_t n = 0; n < length; ++n)
     {
-        const double cycles = spec.frequency * static_cast<double>(n) / sampleRate;
+        const double cycles = signal.frequency * static_cast<double>(n) / sampleRate;
         const double phase = cycles - std::floor(cycles);
         double x = 0.0;
-        switch (spec.wave)
+        switch (signal.wave)
         {
-        case TestSignalSpec::kSine:
+        case TestSignal::kSine:
             x = std::sin(2.0 * M_PI * cycles);
             break;
-        case TestSignalSpec::kSaw:
+        case TestSignal::kSaw:
             x = 2.0 * phase - 1.0;
             break;
-        case TestSignalSpec::kSquare:
+        case TestSignal::kSquare:
             x = phase < 0.5 ? 1.0 : -1.0;
             break;
-        case TestSignalSpec::kNoise:
+        case TestSignal::kNoise:
             noiseState = noiseState * 1664525u + 1013904223u; // Numerical Recipes LCG
             x = static_cast<double>(noiseState) / 2147483648.0 - 1.0;
             break;

@@ -16,7 +16,7 @@
 namespace render
 {
 
-struct TestSignalSpec
+struct TestSignal
 {
     enum Wave
     {
@@ -31,10 +31,10 @@ struct TestSignalSpec
 };
 
 /** Parses a signal description; false with a reason when it is malformed. */
-bool parseTestSignal(const std::string& text, TestSignalSpec& spec, std::string& error);
+bool parseTestSignal(const std::string& text, TestSignal& signal, std::string& error);
 
 /** The signal as planar channels at sampleRate. */
-std::vector<std::vector<float>> makeTestSignal(const TestSignalSpec& spec, double sampleRate,
+std::vector<std::vector<float>> makeTestSignal(const TestSignal& signal, double sampleRate,
                                                int channels);
 
 } // namespace render
