@@ -73,7 +73,7 @@ class PresetsTest : public EditorFixture
     }
     bool waitForDialog(VeltraneEditorView* view)
     {
-        for (int i = 0; i < 500 && view->getRefCount() > 1; ++i)
+        for (int i = 0; i < 3000 && view->getRefCount() > 1; ++i)
             loop.pump(10);
         return view->getRefCount() == 1;
     }

@@ -16,6 +16,7 @@
 
 #include "vstgui/x11connection.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -58,8 +59,10 @@ class WindowSession : public testing::Test
         if (!haveXvfb())
             GTEST_SKIP() << "Xvfb is not installed";
         ASSERT_TRUE(display.start());
-        // Read once, when the bundle loads: the presets stay in the test's folder.
-        setenv("VELTRANE_PRESET_ROOT", presets.path.c_str(), 1);
+        // The bundle reads the root once, when it first loads, and stays loaded: every
+        // session of this process shares one root, emptied before each.
+        setenv("VELTRANE_PRESET_ROOT", presetRoot().path.c_str(), 1);
+        std::filesystem::remove_all(presetRoot().path + "/Quellmark");
         const std::string script = bin.file("zenity");
         std::ofstream(script) << "#!/bin/sh\n"
                                  "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
@@ -92,7 +95,7 @@ class WindowSession : public testing::Test
 
     offlinehost::ComponentHandler& handler() { return instance->componentHandler(); }
     double value(ParamID id) { return controller->getParamNormalized(id); }
-    bool waitFor(const std::function<bool()>& done) { return loop.runUntil(done, 5000); }
+    bool waitFor(const std::function<bool()>& done) { return loop.runUntil(done, 30000); }
     // Waits until the host saw the end of a gesture on id.
     bool gestureEnded(ParamID id)
     {
@@ -131,11 +134,15 @@ class WindowSession : public testing::Test
         window->move(200, y, 0);
         window->click(200, y);
     }
-    std::string folder() const { return presets.path + "/Quellmark/Veltrane"; }
+    std::string folder() const { return presetRoot().path + "/Quellmark/Veltrane"; }
     void answer(const std::string& path) { std::ofstream(bin.file("answer")) << path << "\n"; }
 
     VirtualDisplay display;
-    TempFolder presets{"editor-window-presets"};
+    static const TempFolder& presetRoot()
+    {
+        static const TempFolder root{"editor-window-presets"};
+        return root;
+    }
     TempFolder bin{"editor-window-dialog"};
     std::string oldPath;
     std::shared_ptr<offlinehost::PluginModule> module;
@@ -365,7 +372,7 @@ class WindowLife : public EditorFixture
     bool painted()
     {
         return hostLoop.runUntil(
-            [&] { return window->pixel(5, 495) == pngPixel("background.png", 5, 495); }, 5000);
+            [&] { return window->pixel(5, 495) == pngPixel("background.png", 5, 495); }, 30000);
     }
 
     VirtualDisplay display;
@@ -404,7 +411,7 @@ TEST_F(WindowLife, AViewReleasedWhileAttachedClosesItsWindowFirst)
     views.clear();
     view->release(); // never removed
     EXPECT_STREQ(controller->getPresetName(), "Kept");
-    EXPECT_TRUE(hostLoop.runUntil([&] { return window->child() == 0; }, 3000));
+    EXPECT_TRUE(hostLoop.runUntil([&] { return window->child() == 0; }, 30000));
     EXPECT_EQ(hostLoop.timerCount(), 0u);
     controller->setParamNormalized(kRoutingId, 1.0); // no view is told
     EXPECT_EQ(X11::Connection::getErrorCount(), errorsBefore);

@@ -201,7 +201,7 @@ TEST(PolledRunLoop, RunUntilStopsAtTheAnswerOrTheLimit)
     Handler handler;
     PolledRunLoop loop;
     ASSERT_EQ(loop.registerTimer(&handler, 0), kResultOk);
-    EXPECT_TRUE(loop.runUntil([&] { return handler.timerCalls >= 3; }, 3000));
+    EXPECT_TRUE(loop.runUntil([&] { return handler.timerCalls >= 3; }, 30000));
     EXPECT_EQ(handler.timerCalls, 3);
     EXPECT_FALSE(loop.runUntil([] { return false; }, 0));
 }

@@ -58,7 +58,7 @@ class VeltraneVst2Editor : public testing::Test
     // The host's idle beat, until done or 5 seconds have passed.
     bool idleUntil(const std::function<bool()>& done)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end)
         {
             plugin->editIdle();

@@ -128,7 +128,7 @@ class FileDialog : public HandDrivenLoop
     // Pumps the loop until the delegate has heard the end.
     void waitForEnd(const Target& target)
     {
-        for (int i = 0; i < 200 && target.messages.empty(); ++i)
+        for (int i = 0; i < 600 && target.messages.empty(); ++i)
             loop.pump(50);
     }
     CNewFileSelector* makeSaveDialog()

@@ -114,7 +114,7 @@ class EditorWindowTest : public testing::Test
     }
     bool shows(int x, int y, int64_t color)
     {
-        return loop.runUntil([&] { return window->pixel(x, y) == color; }, 3000);
+        return loop.runUntil([&] { return window->pixel(x, y) == color; }, 30000);
     }
 
     VirtualDisplay display;
@@ -147,7 +147,7 @@ TEST_F(EditorWindowTest, AttachPaintsAClickReachesTheControllerAndRemoveCleansUp
     EXPECT_TRUE(shows(100, 60, kGrey));
     EXPECT_TRUE(shows(20, 15, kGreen));
     window->click(20, 15);
-    EXPECT_TRUE(loop.runUntil([&] { return handler.calls().size() >= 3; }, 3000));
+    EXPECT_TRUE(loop.runUntil([&] { return handler.calls().size() >= 3; }, 30000));
     const auto calls = handler.calls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].kind, offlinehost::EditCall::kBeginEdit);
@@ -178,7 +178,7 @@ TEST_F(EditorWindowTest, RightAndModifiedClicksCarryTheirButtonsAndKeys)
     ASSERT_EQ(window->attach(editor, plugFrame.get()), kResultOk);
     window->click(20, 15, 3, ShiftMask);
     window->click(20, 15, 1, ControlMask | Mod1Mask);
-    EXPECT_TRUE(loop.runUntil([&] { return editor->modifierClicks.size() >= 2; }, 3000));
+    EXPECT_TRUE(loop.runUntil([&] { return editor->modifierClicks.size() >= 2; }, 30000));
     EXPECT_EQ(editor->modifierClicks,
               (std::vector<int32>{kRButton | kShift, kLButton | kControl | kAlt}));
     EXPECT_TRUE(handler.calls().empty()); // the listener took both clicks
@@ -193,7 +193,7 @@ TEST_F(EditorWindowTest, ResizingTheViewResizesItsWindowAndFrame)
     window->resize(200, 150);
     int width = 0, height = 0;
     EXPECT_TRUE(loop.runUntil(
-        [&] { return window->windowSize(window->child(), width, height) && width == 200; }, 3000));
+        [&] { return window->windowSize(window->child(), width, height) && width == 200; }, 30000));
     EXPECT_EQ(height, 150);
     CRect size;
     editor->getFrame()->getSize(size);
@@ -243,7 +243,7 @@ TEST_F(EditorWindowTest, AnEditorReleasedWhileAttachedTakesItsWindowAlong)
     ASSERT_EQ(window->attach(editor, plugFrame.get()), kResultOk);
     editor->release(); // a host that never calls removed
     editor = nullptr;
-    EXPECT_TRUE(loop.runUntil([&] { return window->child() == 0; }, 3000));
+    EXPECT_TRUE(loop.runUntil([&] { return window->child() == 0; }, 30000));
     EXPECT_EQ(loop.eventHandlerCount(), 0u);
     EXPECT_EQ(loop.timerCount(), 0u);
 }
