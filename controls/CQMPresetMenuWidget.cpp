@@ -142,7 +142,7 @@ CMenuItem* CQMPresetMenuWidget::showPreset(uint32 index)
     return item;
 }
 
-CMenuItem* CQMPresetMenuWidget::nextPreset()
+CMenuItem* CQMPresetMenuWidget::stepPreset(bool forward)
 {
     if (presetItems.empty())
     {
@@ -150,28 +150,25 @@ CMenuItem* CQMPresetMenuWidget::nextPreset()
         return nullptr;
     }
     const auto last = static_cast<uint32>(presetItems.size() - 1);
-    // Past the end (a shorter list since, or an item that is no preset): back to the last.
+    // Past the end (a shorter list since, or an item that is no preset) counts as just after
+    // the last preset: either way the last is next.
     if (currentIndex > last)
         return showPreset(last);
-    if (currentIndex < last)
+    if (forward && currentIndex < last)
         return showPreset(currentIndex + 1);
+    if (!forward && currentIndex > 0)
+        return showPreset(currentIndex - 1);
     return presetItems[currentIndex].item;
+}
+
+CMenuItem* CQMPresetMenuWidget::nextPreset()
+{
+    return stepPreset(true);
 }
 
 CMenuItem* CQMPresetMenuWidget::previousPreset()
 {
-    if (presetItems.empty())
-    {
-        setPresetName(kNoPresetsName);
-        return nullptr;
-    }
-    const auto last = static_cast<uint32>(presetItems.size() - 1);
-    // Past the end counts as just after the last preset.
-    if (currentIndex > last)
-        return showPreset(last);
-    if (currentIndex > 0)
-        return showPreset(currentIndex - 1);
-    return presetItems[currentIndex].item;
+    return stepPreset(false);
 }
 
 CMouseEventResult CQMPresetMenuWidget::onMouseDown(CPoint&, const CButtonState&)

@@ -71,6 +71,8 @@ class CQMPresetMenuWidget : public CControl
   private:
     // Moves to index (inside the list) and shows its title; the item there.
     CMenuItem* showPreset(uint32 index);
+    // One preset on (forward) or back, as nextPreset and previousPreset describe.
+    CMenuItem* stepPreset(bool forward);
     void collectPresets();
 
     CQMPresetMenu* presetMenu;

@@ -326,11 +326,9 @@ cairo_surface_t* paintSyncSwitch()
     Painter p(width, 2 * height);
     for (int on = 0; on < 2; ++on)
     {
-        const double top = on * height;
-        p.roundedRectangle(0.5, top + 0.5, width - 0.5, top + height - 0.5, 3);
-        p.fill(on ? kColorOrange : kColorWell);
-        p.roundedRectangle(0.5, top + 0.5, width - 0.5, top + height - 0.5, 3);
-        p.stroke(on ? kColorOrange : kColorEdge, 1.0);
+        const int top = on * height;
+        p.panel({0, top, width, top + height}, 3, on ? kColorOrange : kColorWell,
+                on ? kColorOrange : kColorEdge);
         // The lamp: lit white when on, a dark dot when off.
         p.roundedRectangle(width / 2.0 - 4, top + 3, width / 2.0 + 4, top + height - 3, 2);
         p.fill(on ? VSTGUI::kWhiteCColor : kColorEdge);
@@ -367,11 +365,9 @@ cairo_surface_t* paintPresetButton(const Box& box, bool pointsLeft)
     Painter p(width, 2 * height);
     for (int pressed = 0; pressed < 2; ++pressed)
     {
-        const double top = pressed * height;
-        p.roundedRectangle(0.5, top + 0.5, width - 0.5, top + height - 0.5, 2);
-        p.fill(pressed ? kColorOrange : kColorWell);
-        p.roundedRectangle(0.5, top + 0.5, width - 0.5, top + height - 0.5, 2);
-        p.stroke(pressed ? kColorOrange : kColorEdge, 1.0);
+        const int top = pressed * height;
+        p.panel({0, top, width, top + height}, 2, pressed ? kColorOrange : kColorWell,
+                pressed ? kColorOrange : kColorEdge);
         const double tip = pointsLeft ? 2.5 : width - 2.5;
         const double back = pointsLeft ? width - 3.5 : 3.5;
         cairo_t* c = p.get();
