@@ -282,15 +282,7 @@ class TestBundle
     template <typename Color>
     void writePng(const std::string& name, int width, int height, Color color)
     {
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        auto* data = cairo_image_surface_get_data(s);
-        const int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                *reinterpret_cast<uint32_t*>(data + y * stride + 4 * x) = color(x, y);
-        cairo_surface_mark_dirty(s);
-        cairo_surface_write_to_png(s, (resources + "/" + name).c_str());
-        cairo_surface_destroy(s);
+        writePixels(resources + "/" + name, width, height, color);
     }
     // The Info.plist entry of font id naming baseName, and its table.
     void addFontTable(long id, const std::string& baseName, const std::vector<uint8_t>& table)

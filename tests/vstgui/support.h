@@ -191,6 +191,22 @@ class RecordingListener : public CControlListener
     std::vector<std::string> log;
 };
 
+// Writes a PNG of width x height to path whose pixels color(x, y) gives (ARGB,
+// premultiplied alpha).
+template <typename Color>
+void writePixels(const std::string& path, int width, int height, Color color)
+{
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    auto* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            *reinterpret_cast<uint32_t*>(data + y * stride + 4 * x) = color(x, y);
+    cairo_surface_mark_dirty(s);
+    cairo_surface_write_to_png(s, path.c_str());
+    cairo_surface_destroy(s);
+}
+
 // A temporary resource folder for the layer, removed with the object.
 class ResourceFolder : public TempFolder
 {
@@ -201,15 +217,7 @@ class ResourceFolder : public TempFolder
     template <typename RowColor>
     void writePng(const std::string& name, int width, int height, RowColor rowColor)
     {
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        auto* data = cairo_image_surface_get_data(s);
-        const int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                *reinterpret_cast<uint32_t*>(data + y * stride + 4 * x) = rowColor(x, y);
-        cairo_surface_mark_dirty(s);
-        cairo_surface_write_to_png(s, file(name).c_str());
-        cairo_surface_destroy(s);
+        writePixels(file(name), width, height, rowColor);
     }
 };
 
