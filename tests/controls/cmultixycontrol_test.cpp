@@ -555,8 +555,7 @@ TEST(MultiXYControl, RendersOnACairoSurface)
         context.drawRect(CRect(0, 0, 200, 100), kDrawFilled);
         pad.draw(&context);
     }
-    const std::string png = ::testing::TempDir() + "multixycontrol.png";
-    cairo_surface_write_to_png(canvas.surface, png.c_str());
+    keepRender(canvas, "multixycontrol");
 
     // The first ring: a 20 x 20 handle at (18, 40) stroked 2 wide in white, black inside.
     EXPECT_EQ(canvas.pixel(19, 50), argb(255, 255, 255, 255));

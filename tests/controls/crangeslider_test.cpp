@@ -228,8 +228,7 @@ TEST_F(RangeSliderTest, RendersBothEndsOnACairoSurface)
         CCairoDrawContext context(canvas.surface);
         slider->draw(&context);
     }
-    const std::string png = ::testing::TempDir() + "rangeslider.png";
-    cairo_surface_write_to_png(canvas.surface, png.c_str());
+    keepRender(canvas, "rangeslider");
     EXPECT_EQ(canvas.pixel(49, 10), argb(255, 0, 0, 255));  // minimum: 45 .. 55
     EXPECT_EQ(canvas.pixel(149, 10), argb(255, 255, 0, 0)); // maximum: 144 .. 154
     EXPECT_EQ(canvas.pixel(100, 10), 0u);                   // the track between them
