@@ -519,6 +519,11 @@ void CMultiXYControl::draw(CDrawContext* context)
     context->setDrawMode(kAntiAliasing);
     context->setFrameColor(lineColor);
     context->setLineWidth(3);
+    drawLinksAndHandles(context);
+}
+
+void CMultiXYControl::drawLinksAndHandles(CDrawContext* context)
+{
     for (const auto& [from, links] : handleLinks)
         for (const HandleLink& link : links)
             drawLink(context, from, link.partner, link.type);

@@ -159,6 +159,9 @@ class CMultiXYControl : public CQMControl
     // How far all of a handle's followers can move together along one axis and stay in
     // 0..1, applied to delta; 0 when they cannot all be inside at once.
     float limitFollowersMove(CSliderHandle* handle, float delta, float CSliderHandle::*axis) const;
+    // Every link, then every handle in list order (so the last one lies on top), then the
+    // pad marked clean: the end of every pad's draw.
+    void drawLinksAndHandles(VSTGUI::CDrawContext* context);
 
     double width;
     double height;

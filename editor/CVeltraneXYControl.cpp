@@ -115,16 +115,7 @@ void CVeltraneXYControl::draw(CDrawContext* context)
     drawShading(context, handle1, shadingKind1);
     drawShading(context, handle2, shadingKind2);
 
-    for (const auto& [from, links] : handleLinks)
-        for (const HandleLink& link : links)
-            drawLink(context, from, link.partner, link.type);
-    for (CSliderHandle* handle : handles)
-    {
-        CRect r;
-        getHandleRect(handle, r);
-        handle->draw(context, r);
-    }
-    setDirty(false);
+    drawLinksAndHandles(context);
 }
 
 void CVeltraneXYControl::drawShading(CDrawContext* context, CVTHandle* handle, XYShadingKind kind)

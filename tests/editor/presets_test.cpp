@@ -2,6 +2,7 @@
 // test's own: the name and mark the widget shows, the arrows, a choice in the menu, and
 // "Save Preset..." through a stand-in save dialog found on the search path.
 #include "editor_fixture.h"
+#include "stand_in_dialog.h"
 
 #include "controls/CQMPresetMenu.h"
 
@@ -16,26 +17,6 @@ namespace
 class PresetsTest : public EditorFixture
 {
   protected:
-    void SetUp() override
-    {
-        EditorFixture::SetUp();
-        // The save dialog: prints the answer file (no answer: cancelled) and keeps its
-        // arguments.
-        const std::string script = bin.file("zenity");
-        std::ofstream(script) << "#!/bin/sh\n"
-                                 "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
-                                 "cat \"$(dirname \"$0\")/answer\"\n";
-        chmod(script.c_str(), 0755);
-        const char* path = std::getenv("PATH");
-        oldPath = path ? path : "";
-        setenv("PATH", (bin.path + ":" + oldPath).c_str(), 1);
-    }
-    void TearDown() override
-    {
-        setenv("PATH", oldPath.c_str(), 1);
-        EditorFixture::TearDown();
-    }
-
     std::string folder() const { return getPresetFolderPath(); }
     // A preset file of the controller with Routing at routing.
     void writePreset(const std::string& name, double routing)
@@ -45,12 +26,8 @@ class PresetsTest : public EditorFixture
         ASSERT_TRUE(controller->savePreset((folder() + "/" + name + ".qmpf").c_str()));
         controller->setParamNormalized(kRoutingId, 0.0);
     }
-    void answer(const std::string& path) { std::ofstream(bin.file("answer")) << path << "\n"; }
-    std::string dialogArguments() const
-    {
-        std::ifstream in(bin.file("arguments"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    void answer(const std::string& path) { dialog.answer(path); }
+    std::string dialogArguments() const { return dialog.arguments(); }
     // Clicks the preset widget and the menu's entry index; the dialog's answer, if any,
     // arrives through the run loop.
     void chooseInMenu(VeltraneEditorView* view, int32 index)
@@ -83,8 +60,7 @@ class PresetsTest : public EditorFixture
         return stat(path.c_str(), &s) == 0;
     }
 
-    TempFolder bin{"editor-dialog"};
-    std::string oldPath;
+    StandInSaveDialog dialog{"editor-dialog"};
 };
 
 } // namespace
@@ -211,7 +187,7 @@ TEST_F(PresetsTest, SavePathsKeepTheirExtensionOnceAndTheNameComesFromTheFileAlo
     EXPECT_STREQ(view->getPresetWidget()->getPresetName(), "Kept");
 
     // A cancelled dialog changes nothing.
-    std::remove(bin.file("answer").c_str());
+    dialog.cancel();
     chooseInMenu(view, view->getPresetWidget()->getPresetMenu()->getNbEntries() - 1);
     ASSERT_TRUE(waitForDialog(view));
     EXPECT_STREQ(view->getPresetWidget()->getPresetName(), "Kept");
@@ -221,7 +197,7 @@ TEST_F(PresetsTest, SavePathsKeepTheirExtensionOnceAndTheNameComesFromTheFileAlo
 TEST_F(PresetsTest, ClosingTheWindowWithTheDialogOpenEndsItWithoutTouchingTheViews)
 {
     // A dialog that never answers by itself.
-    std::ofstream(bin.file("zenity")) << "#!/bin/sh\nexec sleep 30\n";
+    std::ofstream(dialog.script()) << "#!/bin/sh\nexec sleep 30\n";
     VeltraneEditorView* view = openView();
     answer(folder() + "/Never");
     chooseInMenu(view, view->getPresetWidget()->getPresetMenu()->getNbEntries() - 1);

@@ -5,6 +5,7 @@
 // controller's parameters and the host's begin, perform and end edits. In process, with
 // the controller linked in: the window's life in the orders hosts use, without X errors.
 #include "editor_fixture.h"
+#include "stand_in_dialog.h"
 
 #include "../virtual_display.h"
 
@@ -63,14 +64,6 @@ class WindowSession : public testing::Test
         // session of this process shares one root, emptied before each.
         setenv("VELTRANE_PRESET_ROOT", presetRoot().path.c_str(), 1);
         std::filesystem::remove_all(presetRoot().path + "/Quellmark");
-        const std::string script = bin.file("zenity");
-        std::ofstream(script) << "#!/bin/sh\n"
-                                 "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
-                                 "cat \"$(dirname \"$0\")/answer\"\n";
-        chmod(script.c_str(), 0755);
-        const char* path = std::getenv("PATH");
-        oldPath = path ? path : "";
-        setenv("PATH", (bin.path + ":" + oldPath).c_str(), 1);
 
         std::string error;
         module = offlinehost::PluginModule::load(VELTRANE_BUNDLE_PATH, error);
@@ -90,7 +83,6 @@ class WindowSession : public testing::Test
         instance.reset();
         module.reset();
         window.reset();
-        setenv("PATH", oldPath.c_str(), 1);
     }
 
     offlinehost::ComponentHandler& handler() { return instance->componentHandler(); }
@@ -135,7 +127,7 @@ class WindowSession : public testing::Test
         window->click(200, y);
     }
     std::string folder() const { return presetRoot().path + "/Quellmark/Veltrane"; }
-    void answer(const std::string& path) { std::ofstream(bin.file("answer")) << path << "\n"; }
+    void answer(const std::string& path) { dialog.answer(path); }
 
     VirtualDisplay display;
     static const TempFolder& presetRoot()
@@ -143,8 +135,7 @@ class WindowSession : public testing::Test
         static const TempFolder root{"editor-window-presets"};
         return root;
     }
-    TempFolder bin{"editor-window-dialog"};
-    std::string oldPath;
+    StandInSaveDialog dialog{"editor-window-dialog"};
     std::shared_ptr<offlinehost::PluginModule> module;
     std::unique_ptr<offlinehost::PluginInstance> instance;
     Steinberg::Vst::IEditController* controller{nullptr};
@@ -259,8 +250,7 @@ TEST_F(WindowSession, AUserSessionEditsWhatTheGesturesMean)
     answer(folder() + "/First");
     chooseInPresetMenu(57); // a separator, then "Save Preset..."
     ASSERT_TRUE(waitFor([&] { return exists(folder() + "/First.qmpf"); }));
-    std::ifstream arguments(bin.file("arguments"));
-    const std::string args(std::istreambuf_iterator<char>(arguments), {});
+    const std::string args = dialog.arguments();
     EXPECT_NE(args.find("--title=Enter a name for the preset file"), std::string::npos);
     EXPECT_NE(args.find("--filename=" + folder() + "/"), std::string::npos);
     EXPECT_NE(args.find("--file-filter=Quellmark Preset | *.qmpf"), std::string::npos);

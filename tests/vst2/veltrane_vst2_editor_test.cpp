@@ -55,7 +55,7 @@ class VeltraneVst2Editor : public testing::Test
         plugin.reset();
         window.reset();
     }
-    // The host's idle beat, until done or 5 seconds have passed.
+    // The host's idle beat, until done or 30 seconds have passed.
     bool idleUntil(const std::function<bool()>& done)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
