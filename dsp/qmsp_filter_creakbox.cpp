@@ -83,6 +83,38 @@ void qmsp_filter_creakbox::update_coefficients()
     core_feedback = t.q;
 }
 
+void qmsp_filter_creakbox_process_pair(qmsp_filter_creakbox& left, qmsp_filter_creakbox& right,
+                                       float* __restrict l, float* __restrict r, int32_t count)
+{
+    if (count <= 0)
+        return;
+    // Six values stay on the eight-register x87 stack for the run: both states and
+    // both feedback factors. The cutoffs are floats, read from memory once per step
+    // (volatile, so that the compiler does not pin them in two more registers and
+    // spill a feedback factor, reloading its 80 bits at every use); the two chains
+    // are written one after the other, so only one needs temporaries at a time.
+    long double s0l = left.core.s0, s1l = left.core.s1;
+    long double s0r = right.core.s0, s1r = right.core.s1;
+    const long double ql = left.core_feedback, qr = right.core_feedback;
+    const volatile float& Fl = left.core_cutoff;
+    const volatile float& Fr = right.core_cutoff;
+    const float offsetL = left.input_offset, offsetR = right.input_offset;
+    const int32_t held = count - 1;
+    for (int32_t j = 0; j < held; ++j)
+    {
+        l[j] = float(creakbox_ladder::step_held(s0l, s1l, Fl, ql, l[j] + offsetL));
+        r[j] = float(creakbox_ladder::step_held(s0r, s1r, Fr, qr, r[j] + offsetR));
+    }
+    left.core.s0 = s0l;
+    left.core.s1 = s1l;
+    right.core.s0 = s0r;
+    right.core.s1 = s1r;
+    // The last sample through the filters' own step, which also leaves S2 as that
+    // sample's.
+    l[held] = left.qmsp_filter_creakbox::process(l[held]);
+    r[held] = right.qmsp_filter_creakbox::process(r[held]);
+}
+
 void creakbox_pole_reset(creakbox_pole_state* state)
 {
     state->s = 0;

@@ -28,6 +28,8 @@
 
 #include "qmsp_block.h"
 
+#include <cstdint>
+
 // W(k/64) for k = 0..64, computed in double.
 extern double creakbox_warp_table[65];
 
@@ -61,6 +63,14 @@ struct creakbox_ladder
     static tuning tune(long double f, long double r, long double cutoff_hz);
     // One sample with a tuning computed ahead: the same result as tick.
     long double step(tuning t, long double x);
+    // step() on S0 and S1 held by the caller, so that a loop keeps them in registers
+    // for a run of samples instead of storing and loading 80-bit values every sample.
+    // The same operations in the same order and precision, giving the same S0, S1
+    // and output, except that S2, which nothing reads, is not formed: the new S1,
+    // S2 F + d with S2 = q (-d), is formed as d - (q d) F, the same number (a
+    // negation is exact and rounding to nearest is symmetric).
+    static long double step_held(long double& S0, long double& S1, long double F, long double q,
+                                 long double x);
 
   private:
     // q from the clamped cutoff and resonance, the warp g and cn, as both ticks do it.
@@ -92,6 +102,14 @@ class qmsp_filter_creakbox : public qmsp_filter
     float core_cutoff = 0.0f;
     long double core_feedback = 0;
 };
+
+// Runs count samples of left on l and of right on r, in place, as count calls of
+// each one's process would, leaving the same outputs and state. Two filters whose
+// settings do not change during the run, such as the left and the right filter of
+// one stage between two control ticks: both keep their state in x87 registers for
+// the run, and their two independent recursions overlap in the pipeline.
+void qmsp_filter_creakbox_process_pair(qmsp_filter_creakbox& left, qmsp_filter_creakbox& right,
+                                       float* __restrict l, float* __restrict r, int32_t count);
 
 // Small extended-precision building blocks on the same kind of state.
 struct creakbox_pole_state
@@ -177,6 +195,22 @@ inline long double creakbox_ladder::step(tuning t, long double x)
     s1 = feedback;
     s0 = out;
     return out;
+}
+
+inline long double creakbox_ladder::step_held(long double& S0, long double& S1, long double F,
+                                              long double q, long double x)
+{
+    const long double a = F * ((x - q * S1) - S0) + S1;
+    long double sum = F * a + S0;
+    const long double b = a - (q * a) * F;
+    sum = sum + F * b;
+    const long double c = b - (q * b) * F;
+    sum = sum + F * c;
+    const long double d = c - F * (q * c);
+    sum = sum + F * d;
+    S1 = d - (q * d) * F;
+    S0 = sum + F * S1;
+    return S0;
 }
 
 inline long double creakbox_ladder::tick(long double f, long double r, long double x,

@@ -43,3 +43,87 @@ void qmsp_filterpod::update_coefficients()
     qmsp_ladder_set(&ladder, kQmspFrequencyId, cutoff);
     qmsp_biquad_set(&biquad, kQmspFrequencyId, cutoff);
 }
+
+#if defined(__SSE2__)
+qmsp_filterpod_pair::qmsp_filterpod_pair(qmsp_filterpod& left, qmsp_filterpod& right)
+    : left(left), right(right)
+{
+    const qmsp_ladder& l = left.ladder;
+    const qmsp_ladder& r = right.ladder;
+    in1 = _mm_setr_pd(l.in1, r.in1);
+    in2 = _mm_setr_pd(l.in2, r.in2);
+    in3 = _mm_setr_pd(l.in3, r.in3);
+    in4 = _mm_setr_pd(l.in4, r.in4);
+    out1 = _mm_setr_pd(l.out1, r.out1);
+    out2 = _mm_setr_pd(l.out2, r.out2);
+    out3 = _mm_setr_pd(l.out3, r.out3);
+    out4 = _mm_setr_pd(l.out4, r.out4);
+    fb = _mm_setr_pd(l.fb, r.fb);
+    drive = _mm_setr_pd(l.drive, r.drive);
+    pole_gain = _mm_setr_pd(l.pole_gain, r.pole_gain);
+    one_minus_f = _mm_setr_pd(l.one_minus_f, r.one_minus_f);
+    offset = _mm_setr_pd(l.qmsp_ladder_denormal_offset, r.qmsp_ladder_denormal_offset);
+
+    const qmsp_biquad& bl = left.biquad;
+    const qmsp_biquad& br = right.biquad;
+    x1 = _mm_setr_ps(bl.x1, br.x1, 0.0f, 0.0f);
+    x2 = _mm_setr_ps(bl.x2, br.x2, 0.0f, 0.0f);
+    y1 = _mm_setr_ps(bl.y1, br.y1, 0.0f, 0.0f);
+    y2 = _mm_setr_ps(bl.y2, br.y2, 0.0f, 0.0f);
+    b0 = _mm_setr_ps(bl.step_b0, br.step_b0, 0.0f, 0.0f);
+    b1 = _mm_setr_ps(bl.step_b1, br.step_b1, 0.0f, 0.0f);
+    b2 = _mm_setr_ps(bl.step_b2, br.step_b2, 0.0f, 0.0f);
+    a1 = _mm_setr_ps(bl.step_a1, br.step_a1, 0.0f, 0.0f);
+    a2 = _mm_setr_ps(bl.step_a2, br.step_a2, 0.0f, 0.0f);
+}
+
+namespace
+{
+// The left lane to l, the right lane to r.
+void split(__m128d v, double& l, double& r)
+{
+    _mm_storel_pd(&l, v);
+    _mm_storeh_pd(&r, v);
+}
+void split(__m128 v, float& l, float& r)
+{
+    l = _mm_cvtss_f32(v);
+    r = _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+} // namespace
+
+void qmsp_filterpod_pair::store()
+{
+    qmsp_ladder& l = left.ladder;
+    qmsp_ladder& r = right.ladder;
+    split(in1, l.in1, r.in1);
+    split(in2, l.in2, r.in2);
+    split(in3, l.in3, r.in3);
+    split(in4, l.in4, r.in4);
+    split(out1, l.out1, r.out1);
+    split(out2, l.out2, r.out2);
+    split(out3, l.out3, r.out3);
+    split(out4, l.out4, r.out4);
+    split(offset, l.qmsp_ladder_denormal_offset, r.qmsp_ladder_denormal_offset);
+    split(_mm_cvtpd_ps(out4), l.last_output, r.last_output);
+
+    qmsp_biquad& bl = left.biquad;
+    qmsp_biquad& br = right.biquad;
+    split(x1, bl.x1, br.x1);
+    split(x2, bl.x2, br.x2);
+    split(y1, bl.y1, br.y1);
+    split(y2, bl.y2, br.y2);
+    split(y1, bl.last_output, br.last_output);
+}
+#endif
+
+void qmsp_filterpod_process_pair(qmsp_filterpod& left, qmsp_filterpod& right, float* __restrict l,
+                                 float* __restrict r, int32_t count)
+{
+    if (count <= 0)
+        return;
+    qmsp_filterpod_pair pair(left, right);
+    for (int32_t j = 0; j < count; ++j)
+        pair.process(l[j], r[j]);
+    pair.store();
+}

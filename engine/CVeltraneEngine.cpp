@@ -514,6 +514,77 @@ void run_all(qmsp_filter* const* f, float* __restrict wetL, float* __restrict we
     }
 }
 
+// Classes with a paired run: a stage's left and right filter, two independent
+// recursions on the same run of samples, are stepped together, each bit for bit
+// as by its own process.
+// "3 pole LP": both filters' extended-precision state stays in x87 registers.
+template <>
+void run_pair<qmsp_filter_creakbox>(qmsp_filter* l, qmsp_filter* r, float* __restrict left,
+                                    float* __restrict right, int32_t count)
+{
+    qmsp_filter_creakbox_process_pair(static_cast<qmsp_filter_creakbox&>(*l),
+                                      static_cast<qmsp_filter_creakbox&>(*r), left, right, count);
+}
+
+// "'pod LP": the two filters in the two lanes of SSE2 registers.
+template <>
+void run_pair<qmsp_filterpod>(qmsp_filter* l, qmsp_filter* r, float* __restrict left,
+                              float* __restrict right, int32_t count)
+{
+    qmsp_filterpod_process_pair(static_cast<qmsp_filterpod&>(*l), static_cast<qmsp_filterpod&>(*r),
+                                left, right, count);
+}
+
+// All four filters by stages: the first stage's pair over the run, then the
+// second's, for a class whose pair fills the registers on its own.
+template <class Filter, bool Series>
+void run_all_by_stages(qmsp_filter* const* f, float* __restrict wetL, float* __restrict wetR,
+                       float* __restrict dryL, float* __restrict dryR, int32_t count)
+{
+    using E = CVeltraneEngine;
+    if constexpr (Series)
+    {
+        run_pair<Filter>(f[E::kF1L], f[E::kF1R], wetL, wetR, count);
+        run_pair<Filter>(f[E::kF2L], f[E::kF2R], wetL, wetR, count);
+    }
+    else
+    {
+        // Filter 2 hears the dry input on the left; the right is the mirror.
+        run_pair<Filter>(f[E::kF1L], f[E::kF1R], wetL, dryR, count);
+        run_pair<Filter>(f[E::kF2L], f[E::kF2R], dryL, wetR, count);
+    }
+}
+
+// All four filters in one loop, each stage's left and right filter stepped
+// together by the class's Pair, which holds their state for the run: the two
+// stages' recursions overlap too.
+template <class Filter, class Pair, bool Series>
+void run_all_by_pairs(qmsp_filter* const* f, float* __restrict wetL, float* __restrict wetR,
+                      float* __restrict dryL, float* __restrict dryR, int32_t count)
+{
+    using E = CVeltraneEngine;
+    Pair stage1(static_cast<Filter&>(*f[E::kF1L]), static_cast<Filter&>(*f[E::kF1R]));
+    Pair stage2(static_cast<Filter&>(*f[E::kF2L]), static_cast<Filter&>(*f[E::kF2R]));
+    for (int32_t j = 0; j < count; ++j)
+    {
+        if constexpr (Series)
+        {
+            float l = wetL[j], r = wetR[j];
+            stage1.process(l, r);
+            stage2.process(l, r);
+            wetL[j] = l;
+            wetR[j] = r;
+        }
+        else
+        {
+            stage1.process(wetL[j], dryR[j]);
+            stage2.process(dryL[j], wetR[j]);
+        }
+    }
+    stage1.store();
+    stage2.store();
+}
+
 // Filters of classes the engine does not know go through the virtual process.
 void run_one_virtual(qmsp_filter* f, float* buffer, int32_t count)
 {
@@ -565,10 +636,28 @@ template <class Filter> constexpr TypeRuns runs_of()
             {&run_all<Filter, false>, &run_all<Filter, true>}};
 }
 
+// A class with a paired run, its four filters stage after stage.
+template <class Filter> constexpr TypeRuns runs_by_stages_of()
+{
+    return {&run_one<Filter>,
+            &run_pair<Filter>,
+            {&run_both<Filter, false>, &run_both<Filter, true>},
+            {&run_all_by_stages<Filter, false>, &run_all_by_stages<Filter, true>}};
+}
+
+// A class with a paired run and a Pair, its four filters both stages in one loop.
+template <class Filter, class Pair> constexpr TypeRuns runs_by_pairs_of()
+{
+    return {&run_one<Filter>,
+            &run_pair<Filter>,
+            {&run_both<Filter, false>, &run_both<Filter, true>},
+            {&run_all_by_pairs<Filter, Pair, false>, &run_all_by_pairs<Filter, Pair, true>}};
+}
+
 // In FilterType order.
 constexpr TypeRuns kTypeRuns[CVeltraneEngine::kFilterTypeCount] = {
     runs_of<qmsp_filter_rbj_low_pass>(),
-    runs_of<qmsp_filter_creakbox>(),
+    runs_by_stages_of<qmsp_filter_creakbox>(),
     runs_of<qmsp_filter_qm_moog>(),
     runs_of<qmsp_filter_rbj_high_pass>(),
     runs_of<qmsp_filter_4PHP>(),
@@ -577,7 +666,7 @@ constexpr TypeRuns kTypeRuns[CVeltraneEngine::kFilterTypeCount] = {
     runs_of<qmsp_filter_ms20_lp>(),
     runs_of<qmsp_filter_ms20_hp>(),
     runs_of<CVeltrane_filter_914>(),
-    runs_of<qmsp_filterpod>(),
+    runs_by_pairs_of<qmsp_filterpod, qmsp_filterpod_pair>(),
     runs_of<CVeltrane_filter_vca>(),
     runs_of<qmsp_filter>(),
 };

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -196,4 +200,105 @@ TEST(CreakboxBlocks, PoleHighPassAndStateVariableSteps)
     EXPECT_EQ(band, 1.0L);     // clamped ...
     EXPECT_EQ(svf.band, 5.0L); // ... but the stored band is not
     EXPECT_EQ(svf.low, 2.5L);
+}
+
+namespace
+{
+// The 64-bit mantissa, the exponent and the sign of an extended value.
+bool same_bits(long double a, long double b)
+{
+    return std::memcmp(&a, &b, 10) == 0;
+}
+bool same_bits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
+// The engine runs a stage's left and right filter as one pair between two control
+// ticks, their state held in registers. Over runs of uneven lengths, with both
+// filters retuned apart between runs (a NaN cutoff and resonances beyond the range
+// among them), a rate change and a reset, the pair gives each filter exactly the
+// outputs and the state (S2 included) of its own process.
+TEST(Creakbox, PairedRunEqualsEachFiltersOwnStepBitForBit)
+{
+    qmsp_filter_creakbox own[2], paired[2];
+    struct Run
+    {
+        int32_t count;
+        float cutoff[2], resonance[2];
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Run runs[] = {
+        {1, {1000.0f, 1000.0f}, {0.5f, 0.5f}},     {13, {2000.0f, 300.0f}, {0.9f, 0.1f}},
+        {33, {20.0f, 20000.0f}, {0.0f, 1.0f}},     {32, {2204.0f, 2206.0f}, {0.7f, 0.3f}},
+        {0, {6000.0f, 700.0f}, {0.2f, 0.8f}},      {7, {6000.0f, 700.0f}, {-0.5f, 1.5f}},
+        {2, {15000.0f, 90.0f}, {1.0f, 0.0f}},      {500, {nan, 3000.0f}, {0.99f, 0.6f}},
+        {31, {800.0f, 12000.0f}, {0.6f, 0.95f}},   {64, {441.0f, 440.0f}, {0.4f, 0.4f}},
+        {3000, {20000.0f, 9000.0f}, {0.3f, 0.8f}},
+    };
+    int n = 0;
+    for (size_t k = 0; k < std::size(runs); ++k)
+    {
+        const Run& run = runs[k];
+        SCOPED_TRACE("run " + std::to_string(k));
+        for (int side = 0; side < 2; ++side)
+            for (qmsp_filter_creakbox* f : {&own[side], &paired[side]})
+            {
+                if (k == 5)
+                    f->set_sample_rate(96000.0f); // clears, keeps the old normalized cutoff
+                else
+                    f->set_cutoff(run.cutoff[side]);
+                if (k == 8)
+                    f->reset();
+                f->set_resonance(run.resonance[side]);
+            }
+        std::vector<float> l(run.count), r(run.count);
+        for (int32_t j = 0; j < run.count; ++j)
+        {
+            l[j] = hard_input(n++);
+            r[j] = 0.7f * hard_input(n++);
+        }
+        std::vector<float> ownL(l), ownR(r);
+        for (int32_t j = 0; j < run.count; ++j)
+        {
+            ownL[j] = own[0].process(ownL[j]);
+            ownR[j] = own[1].process(ownR[j]);
+        }
+        qmsp_filter_creakbox_process_pair(paired[0], paired[1], l.data(), r.data(), run.count);
+        for (int32_t j = 0; j < run.count; ++j)
+        {
+            ASSERT_TRUE(same_bits(l[j], ownL[j])) << "left sample " << j;
+            ASSERT_TRUE(same_bits(r[j], ownR[j])) << "right sample " << j;
+        }
+        for (int side = 0; side < 2; ++side)
+        {
+            const creakbox_ladder& a = paired[side].core;
+            const creakbox_ladder& b = own[side].core;
+            EXPECT_TRUE(same_bits(a.s0, b.s0)) << "S0 of side " << side;
+            EXPECT_TRUE(same_bits(a.s1, b.s1)) << "S1 of side " << side;
+            EXPECT_TRUE(same_bits(a.s2, b.s2)) << "S2 of side " << side;
+        }
+    }
+}
+
+// The held step gives step's output, S0 and S1 to the bit over a long run of hard
+// input at settings across the range; S2 is left alone.
+TEST(Creakbox, HeldStepEqualsTheStep)
+{
+    for (float f : {0.0f, 0.01f, 0.049f, 0.05f, 0.2f, 0.45351f, 0.7f, 0.9f})
+        for (float r : {0.0f, 0.5f, 1.0f})
+        {
+            SCOPED_TRACE(std::to_string(f) + " " + std::to_string(r));
+            const creakbox_ladder::tuning t = creakbox_ladder::tune(f, r, f * 44100.0f);
+            creakbox_ladder ladder;
+            long double S0 = 0, S1 = 0;
+            for (int n = 0; n < 3000; ++n)
+            {
+                const long double x = hard_input(n);
+                const long double held = creakbox_ladder::step_held(S0, S1, t.F, t.q, x);
+                ASSERT_TRUE(same_bits(held, ladder.step(t, x))) << "sample " << n;
+                ASSERT_TRUE(same_bits(S0, ladder.s0) && same_bits(S1, ladder.s1)) << "sample " << n;
+            }
+        }
 }

@@ -8,7 +8,12 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
+#include <vector>
 
 using filter_measure::kPi;
 
@@ -381,4 +386,100 @@ TEST_F(Pod, NoStateStaysSubnormalAfterTheSignalStops)
                            subnormal(l.last_output);
                 }));
         }
+}
+
+// --- Paired run -------------------------------------------------------------------------
+
+namespace
+{
+// Same bits, or both NaN (whose payload may follow the order of the operands).
+template <class T> bool same_bits(T a, T b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (a != a && b != b);
+}
+
+// Every field the step writes, and the coefficients it reads.
+void expect_same_state(const qmsp_filterpod& a, const qmsp_filterpod& b)
+{
+    const qmsp_ladder& la = a.ladder;
+    const qmsp_ladder& lb = b.ladder;
+    const double ladderA[] = {la.in1,  la.in2,  la.in3,  la.in4, la.out1,
+                              la.out2, la.out3, la.out4, la.fb,  la.qmsp_ladder_denormal_offset};
+    const double ladderB[] = {lb.in1,  lb.in2,  lb.in3,  lb.in4, lb.out1,
+                              lb.out2, lb.out3, lb.out4, lb.fb,  lb.qmsp_ladder_denormal_offset};
+    for (size_t i = 0; i < std::size(ladderA); ++i)
+        EXPECT_TRUE(same_bits(ladderA[i], ladderB[i])) << "ladder value " << i;
+    const qmsp_biquad& ba = a.biquad;
+    const qmsp_biquad& bb = b.biquad;
+    const float floatsA[] = {la.last_output, ba.x1, ba.x2, ba.y1, ba.y2, ba.last_output};
+    const float floatsB[] = {lb.last_output, bb.x1, bb.x2, bb.y1, bb.y2, bb.last_output};
+    for (size_t i = 0; i < std::size(floatsA); ++i)
+        EXPECT_TRUE(same_bits(floatsA[i], floatsB[i])) << "float value " << i;
+}
+} // namespace
+
+// The engine runs a stage's left and right filterpod as one pair between two control
+// ticks. Over runs of uneven lengths, with both filters retuned apart between runs, a
+// reset and a rate change, loud input beyond the ladder's clip and a silence long enough
+// for the biquad's history to be flushed, the pair gives each filter exactly the
+// outputs and the state of its own process.
+TEST_F(Pod, PairedRunEqualsEachFiltersOwnStepBitForBit)
+{
+    qmsp_filterpod own[2], paired[2];
+    struct Run
+    {
+        int32_t count;
+        float cutoff[2], resonance[2];
+        float level; // of the noise input; 0 is silence
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Run runs[] = {
+        {1, {1000.0f, 1000.0f}, {0.5f, 0.5f}, 0.3f},   {13, {2000.0f, 300.0f}, {0.9f, 0.1f}, 3.0f},
+        {33, {20.0f, 20000.0f}, {0.0f, 1.0f}, 1.0f},   {32, {5000.0f, 440.0f}, {0.7f, 0.3f}, 0.02f},
+        {0, {6000.0f, 700.0f}, {0.2f, 0.8f}, 1.0f},    {7, {6000.0f, 700.0f}, {0.2f, 0.8f}, 1.0f},
+        {2, {15000.0f, 90.0f}, {1.0f, 0.0f}, 2.0f},    {20000, {40.0f, 60.0f}, {0.0f, 0.0f}, 0.0f},
+        {31, {800.0f, 12000.0f}, {0.6f, 0.95f}, 0.5f}, {64, {nan, 3000.0f}, {0.5f, 0.5f}, 0.5f},
+    };
+    uint32_t seed = 1;
+    for (size_t k = 0; k < std::size(runs); ++k)
+    {
+        const Run& run = runs[k];
+        SCOPED_TRACE("run " + std::to_string(k));
+        for (int32_t side = 0; side < 2; ++side)
+            for (qmsp_filterpod* f : {&own[side], &paired[side]})
+            {
+                if (k == 5)
+                    f->set_sample_rate(48000.0f);
+                if (k == 8)
+                    f->reset();
+                f->set_cutoff(run.cutoff[side]);
+                f->set_resonance_normalized(run.resonance[side]);
+            }
+        std::vector<float> l(run.count), r(run.count);
+        for (int32_t j = 0; j < run.count; ++j)
+            for (float* x : {&l[j], &r[j]})
+            {
+                seed = seed * 1664525u + 1013904223u;
+                *x = run.level * (float(seed >> 8) / 8388608.0f - 1.0f);
+            }
+        std::vector<float> ownL(l), ownR(r);
+        for (int32_t j = 0; j < run.count; ++j)
+        {
+            ownL[j] = own[0].process(ownL[j]);
+            ownR[j] = own[1].process(ownR[j]);
+        }
+        qmsp_filterpod_process_pair(paired[0], paired[1], l.data(), r.data(), run.count);
+        for (int32_t j = 0; j < run.count; ++j)
+        {
+            ASSERT_TRUE(same_bits(l[j], ownL[j])) << "left sample " << j;
+            ASSERT_TRUE(same_bits(r[j], ownR[j])) << "right sample " << j;
+        }
+        expect_same_state(paired[0], own[0]);
+        expect_same_state(paired[1], own[1]);
+        // The long silence went through the flush: the history is exactly 0.
+        if (run.level == 0.0f)
+        {
+            EXPECT_EQ(own[0].biquad.y1, 0.0f);
+        }
+    }
 }
