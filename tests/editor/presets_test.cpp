@@ -6,6 +6,7 @@
 
 #include "controls/CQMPresetMenu.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -178,13 +179,28 @@ TEST_F(PresetsTest, SavePathsKeepTheirExtensionOnceAndTheNameComesFromTheFileAlo
         EXPECT_STREQ(view->getPresetWidget()->getPresetName(), c.name.c_str());
     }
 
-    // A path longer than the preset buffers hold is refused whole, never cut.
+    // A path longer than the preset buffers hold is refused whole, never cut. It runs
+    // through short folders that exist, with a file name that fits, so that the whole path
+    // and every cut of it would name a file that could be made: only a refusal leaves none.
     view->getPresetWidget()->setPresetName("Kept");
-    const std::string deep = base + "/" + std::string(1100, 'd');
+    const size_t capacity = static_cast<size_t>(getPresetPathCapacity());
+    const std::string top = base + "/deep";
+    std::string deep = top;
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    while (deep.size() + 41 < capacity - 100)
+    {
+        deep += "/" + std::string(40, 'd');
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    }
+    deep += "/" + std::string(200, 'f');
+    ASSERT_GT(deep.size(), capacity);
+    ASSERT_LT(deep.size() - 200, capacity - 1); // the cut ends inside the file name
     answer(deep);
     chooseInMenu(view, view->getPresetWidget()->getPresetMenu()->getNbEntries() - 1);
     ASSERT_TRUE(waitForDialog(view));
     EXPECT_STREQ(view->getPresetWidget()->getPresetName(), "Kept");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top))
+        EXPECT_TRUE(entry.is_directory()) << entry.path();
 
     // A cancelled dialog changes nothing.
     dialog.cancel();
