@@ -139,6 +139,16 @@ TEST_F(EditorFixture, OpenBuildsTheLayoutOnceAndReopenBuildsItWholeAgain)
     EXPECT_EQ(view->getFrame(), nullptr);
     EXPECT_EQ(view->getMeters(), nullptr);
     EXPECT_EQ(view->getXYControl(), nullptr);
+    EXPECT_EQ(view->getLfoRateHzDisplay(), nullptr);
+    EXPECT_EQ(view->getLfoRateSyncDisplay(), nullptr);
+    EXPECT_EQ(view->getPresetWidget(), nullptr);
+    // The timer and the controller's updates reach no view of the closed window (the
+    // sanitizer build reports any that would).
+    view->notify(nullptr, kMsgTimer);
+    view->updateParameter(kMeterInLId, 0.5);
+    view->updateParameter(kFrequency1Id, 0.5);
+    view->updateParameter(kLfoSyncId, 1.0);
+    view->updateParameter(kLfoRateId, 0.5);
     view->close(); // twice is harmless
 
     ASSERT_TRUE(view->open(nullptr));
