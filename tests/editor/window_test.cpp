@@ -16,6 +16,7 @@
 #include "run_loop.h"
 
 #include "vstgui/x11connection.h"
+#include "vstgui/x11frame.h"
 
 #include <filesystem>
 #include <fstream>
@@ -404,5 +405,23 @@ TEST_F(WindowLife, AViewReleasedWhileAttachedClosesItsWindowFirst)
     EXPECT_TRUE(hostLoop.runUntil([&] { return window->child() == 0; }, 30000));
     EXPECT_EQ(hostLoop.timerCount(), 0u);
     controller->setParamNormalized(kRoutingId, 1.0); // no view is told
+    EXPECT_EQ(X11::Connection::getErrorCount(), errorsBefore);
+}
+
+TEST_F(WindowLife, AHostWindowDestroyedBeforeRemovedLeavesNoError)
+{
+    VeltraneEditorView* view = makeView();
+    ASSERT_EQ(window->attach(view, plugFrame.get()), kResultOk);
+    EXPECT_TRUE(painted());
+    auto* platform = dynamic_cast<X11::X11Frame*>(view->getFrame()->getPlatformFrame());
+    ASSERT_NE(platform, nullptr);
+    window->destroy(); // the view's own window goes with it
+    // The loop runs until the window's end has reached the view, as a host's loop would
+    // before it removes the view.
+    EXPECT_TRUE(hostLoop.runUntil([&] { return platform->getWindow() == 0; }, 30000));
+    EXPECT_EQ(window->detach(view), kResultOk);
+    EXPECT_EQ(hostLoop.timerCount(), 0u);
+    EXPECT_EQ(hostLoop.eventHandlerCount(), 0u);
+    EXPECT_EQ(view->getFrame(), nullptr);
     EXPECT_EQ(X11::Connection::getErrorCount(), errorsBefore);
 }
