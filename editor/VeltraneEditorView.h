@@ -18,6 +18,8 @@
 #include "pluginterfaces/vst/ivstplugview.h"
 
 class CGlyphrackResource;
+class CQMNumerical;
+class CQMNumericalFrequencyControl;
 class CVeltraneVUMeters;
 class CVeltraneXYControl;
 
@@ -90,8 +92,8 @@ class VeltraneEditorView : public VSTGUIEditor,
     VSTGUI::CFrame* getFrame() const override { return frame; }
     CVeltraneVUMeters* getMeters() const { return vuMeters; }
     CVeltraneXYControl* getXYControl() const { return xyControl; }
-    VSTGUI::CControl* getLfoRateHzDisplay() const { return lfoRateHzDisplay; }
-    VSTGUI::CControl* getLfoRateSyncDisplay() const { return lfoRateSyncDisplay; }
+    CQMNumericalFrequencyControl* getLfoRateHzDisplay() const { return lfoRateHzDisplay; }
+    CQMNumerical* getLfoRateSyncDisplay() const { return lfoRateSyncDisplay; }
     VSTGUI::CQMPresetMenuWidget* getPresetWidget() const { return presetWidget; }
     const float* getMeterLevels() const { return meterLevels; }
 
@@ -121,8 +123,8 @@ class VeltraneEditorView : public VSTGUIEditor,
     CGlyphrackResource* labelFont;
     CGlyphrackResource* presetFont;
     VSTGUI::CBitmap* backgroundBitmap{nullptr};
-    VSTGUI::CControl* lfoRateHzDisplay{nullptr};
-    VSTGUI::CControl* lfoRateSyncDisplay{nullptr};
+    CQMNumericalFrequencyControl* lfoRateHzDisplay{nullptr};
+    CQMNumerical* lfoRateSyncDisplay{nullptr};
     CVeltraneXYControl* xyControl{nullptr};
     CVeltraneVUMeters* vuMeters{nullptr};
     VSTGUI::CQMPresetMenuWidget* presetWidget{nullptr};
