@@ -264,7 +264,10 @@ public:
     IPlugView* PLUGIN_API createView(FIDString name) override
     {
         if (probe().controllerHasEditor && name && std::strcmp(name, ViewType::kEditor) == 0)
+        {
+            ++probe().editorViewsMade;
             return new FakeView();
+        }
         return nullptr;
     }
 

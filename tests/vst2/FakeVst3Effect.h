@@ -48,6 +48,7 @@ struct Probe
     bool controllerHasEditor = false;
     void* editorParent = nullptr; // the window the editor is attached to
     int editorTimerTicks = 0;     // the editor's timer, run by the frame's run loop
+    int editorViewsMade = 0;      // every view the controller made, probes included
 };
 
 Probe& probe();

@@ -434,9 +434,16 @@ TEST_F(WrapperTest, EditorIsOfferedOnlyWhenTheControllerMakesOne)
     probe().controllerHasEditor = true;
     open();
     EXPECT_TRUE(plugin->hasEditor());
+    const int viewsMade = probe().editorViewsMade;
     ASSERT_EQ(plugin->dispatch(vst2::effEditGetRect, 0, 0, &rect), 1);
     EXPECT_EQ(rect->right - rect->left, 320);
     EXPECT_EQ(rect->bottom - rect->top, 200);
+    // A view that cannot be resized is measured once: later queries make no view.
+    rect = nullptr;
+    ASSERT_EQ(plugin->dispatch(vst2::effEditGetRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 320);
+    EXPECT_EQ(probe().editorViewsMade, viewsMade + 1);
     void* window = reinterpret_cast<void*>(0x1234);
     EXPECT_EQ(plugin->dispatch(vst2::effEditOpen, 0, 0, window), 1);
     EXPECT_EQ(probe().editorParent, window);

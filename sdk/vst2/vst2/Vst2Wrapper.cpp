@@ -244,6 +244,7 @@ private:
     runloop::PolledRunLoop runLoop_; // the editor's timers and descriptors, beaten by effEditIdle
     IPtr<IPlugView> view_;
     ERect editorRect_{};
+    bool editorSizeFixed_ = false; // editorRect_ holds the size of a view that cannot resize
 };
 
 bool WrappedEffect::initialise(IPluginFactory* factory, const TUID processorClassId)
@@ -1062,6 +1063,13 @@ bool WrappedEffect::getEditorRect(ERect** rect)
 {
     if (!hasEditor_ || !rect)
         return false;
+    // Hosts ask often, and before every open; a view that cannot be resized keeps the
+    // size it first gave, so that no throwaway view is built again to measure it.
+    if (editorSizeFixed_)
+    {
+        *rect = &editorRect_;
+        return true;
+    }
     ViewRect size{};
     IPtr<IPlugView> view = view_;
     if (!view)
@@ -1076,6 +1084,7 @@ bool WrappedEffect::getEditorRect(ERect** rect)
     editorRect_.left = 0;
     editorRect_.bottom = static_cast<VstInt16>(size.getHeight());
     editorRect_.right = static_cast<VstInt16>(size.getWidth());
+    editorSizeFixed_ = view->canResize() != kResultTrue;
     *rect = &editorRect_;
     return true;
 }
