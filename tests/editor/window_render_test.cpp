@@ -3,6 +3,8 @@
 // renders are kept as build/tests/editor/renders/<state>.png to be looked at.
 #include "editor_fixture.h"
 
+#include "public.sdk/source/common/memorystream.h"
+
 #include <sys/stat.h>
 
 using namespace editor_test;
@@ -40,6 +42,13 @@ class WindowRenderTest : public EditorFixture
         controller->setParamNormalized(kRoutingId, 0.5);
         controller->setParamNormalized(kSaturationId, 0.3);
         controller->setParamNormalized(kLfoShapeId, 5 / 11.0);
+        // Handed back as a host restores a session, so that the window opens clean: the
+        // name unmarked until an edit.
+        MemoryStream state;
+        ASSERT_EQ(controller->getState(&state), kResultOk);
+        state.seek(0, IBStream::kIBSeekSet, nullptr);
+        ASSERT_EQ(controller->setComponentState(&state), kResultOk);
+        ASSERT_FALSE(controller->isPresetModified());
         view = openView();
         ASSERT_NE(view, nullptr);
         ASSERT_EQ(view->getFrame()->getWidth(), 500); // the bundle's background was found
@@ -88,6 +97,7 @@ TEST_F(WindowRenderTest, DefaultsShowTheBackgroundTheControlsAndTheHandlesWhereT
 {
     runMeters(0.8f, 0.5f, 0.6f, 0.3f, 12);
     render("defaults");
+    EXPECT_TRUE(view->getPresetWidget()->isNameClean());
     // Where no view lies, the background picture shows as it is.
     for (const CPoint& p : {CPoint(5, 495), CPoint(20, 240), CPoint(490, 300)})
         EXPECT_EQ(rgb(p.x, p.y), pngPixel(picture("background.png"), p.x, p.y))
