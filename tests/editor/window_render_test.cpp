@@ -33,6 +33,10 @@ class WindowRenderTest : public EditorFixture
     {
         EditorFixture::SetUp();
         setResourceFolder(resourceFolder());
+        // The record a state holds starts zeroed while the parameters start at their own
+        // values; as a host's restore would, bring the record to the parameters' values first.
+        for (ParamID id = 0; id <= kRoutingId; ++id)
+            controller->setParamNormalized(id, controller->getParamNormalized(id));
         controller->setParamNormalized(kFrequency1Id, 0.25);
         controller->setParamNormalized(kResonance1Id, 0.5);
         controller->setParamNormalized(kFrequency2Id, 0.75);
