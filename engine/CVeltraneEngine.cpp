@@ -626,6 +626,9 @@ struct TypeRuns
     void (*pair)(qmsp_filter*, qmsp_filter*, float*, float*, int32_t);
     void (*both[2])(qmsp_filter*, qmsp_filter*, float*, float*, int32_t); // parallel, series
     void (*all[2])(qmsp_filter* const*, float*, float*, float*, float*, int32_t);
+    // Two filters of the class on two channels in one run, for a class whose paired
+    // run steps them together; null otherwise.
+    void (*across)(qmsp_filter*, qmsp_filter*, float*, float*, int32_t);
 };
 
 template <class Filter> constexpr TypeRuns runs_of()
@@ -633,7 +636,8 @@ template <class Filter> constexpr TypeRuns runs_of()
     return {&run_one<Filter>,
             &run_pair<Filter>,
             {&run_both<Filter, false>, &run_both<Filter, true>},
-            {&run_all<Filter, false>, &run_all<Filter, true>}};
+            {&run_all<Filter, false>, &run_all<Filter, true>},
+            nullptr};
 }
 
 // A class with a paired run, its four filters stage after stage.
@@ -642,7 +646,8 @@ template <class Filter> constexpr TypeRuns runs_by_stages_of()
     return {&run_one<Filter>,
             &run_pair<Filter>,
             {&run_both<Filter, false>, &run_both<Filter, true>},
-            {&run_all_by_stages<Filter, false>, &run_all_by_stages<Filter, true>}};
+            {&run_all_by_stages<Filter, false>, &run_all_by_stages<Filter, true>},
+            &run_pair<Filter>};
 }
 
 // A class with a paired run and a Pair, its four filters both stages in one loop.
@@ -651,7 +656,8 @@ template <class Filter, class Pair> constexpr TypeRuns runs_by_pairs_of()
     return {&run_one<Filter>,
             &run_pair<Filter>,
             {&run_both<Filter, false>, &run_both<Filter, true>},
-            {&run_all_by_pairs<Filter, Pair, false>, &run_all_by_pairs<Filter, Pair, true>}};
+            {&run_all_by_pairs<Filter, Pair, false>, &run_all_by_pairs<Filter, Pair, true>},
+            &run_pair<Filter>};
 }
 
 // In FilterType order.
@@ -695,6 +701,7 @@ CVeltraneEngine::FilterRuns CVeltraneEngine::filter_runs(bool series) const
         runs.pair[k] = t >= 0 && t == types[2 * k + 1] ? kTypeRuns[t].pair : &run_pair_virtual;
     }
     const int32_t t = types[kF1L];
+    runs.across = t >= 0 && types[kF2R] == t ? kTypeRuns[t].across : nullptr;
     const bool oneType = t >= 0 && types[kF1R] == t && types[kF2L] == t && types[kF2R] == t;
     if (oneType)
     {
@@ -855,9 +862,22 @@ void CVeltraneEngine::process_run(float** in, float** out, float** key, int32_t 
     }
     else
     {
-        runs.one[kF1L](f[kF1L], wetL, count);
         if constexpr (kStereoOut)
-            runs.one[kF2R](f[kF2R], wetR, count);
+        {
+            if (runs.across)
+            {
+                runs.across(f[kF1L], f[kF2R], wetL, wetR, count);
+            }
+            else
+            {
+                runs.one[kF1L](f[kF1L], wetL, count);
+                runs.one[kF2R](f[kF2R], wetR, count);
+            }
+        }
+        else
+        {
+            runs.one[kF1L](f[kF1L], wetL, count);
+        }
     }
 
     // 3. Outputs and their level sums.

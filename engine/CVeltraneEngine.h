@@ -227,6 +227,9 @@ class CVeltraneEngine : public qmsp_block
         PairRun pair[2]; // filter 1 (F1L, F1R), filter 2 (F2L, F2R)
         BothRun both;    // for the routing of the block
         AllRun all;      // null unless both filters have one type
+        // "Stereo": F1L on the left and F2R on the right in one paired run; null
+        // unless both are of one class with a paired run.
+        PairRun across;
     };
     using RunFunction = void (CVeltraneEngine::*)(float**, float**, float**, int32_t, int32_t,
                                                   const FilterRuns&);
