@@ -157,9 +157,7 @@ CMouseEventResult CQMNumerical::onMouseDown(CPoint& where, const CButtonState& b
 {
     if (!(buttons & kLButton))
         return kMouseEventNotHandled;
-    beginEdit();
-    anchor = where;
-    dragStep = (getMax() - getMin()) * rangeFraction;
+    startDrag(where);
     // The position of the grabbed character among the number's: none left of the decimals
     // (on the point, after it or right of the number) asks for fine steps.
     const int64_t grabbed = font ? font->countFittingChars(text, where.x - size.left) : 0;
@@ -178,6 +176,13 @@ CMouseEventResult CQMNumerical::onMouseUp(CPoint& /*where*/, const CButtonState&
 float CQMNumerical::dragBase() const
 {
     return std::isnan(value) ? getMin() : value;
+}
+
+void CQMNumerical::startDrag(const CPoint& where)
+{
+    beginEdit();
+    anchor = where;
+    dragStep = (getMax() - getMin()) * rangeFraction;
 }
 
 CMouseEventResult CQMNumerical::onMouseMoved(CPoint& where, const CButtonState& buttons)
@@ -273,9 +278,7 @@ CMouseEventResult CQMMIDINoteNumerical::onMouseDown(CPoint& where, const CButton
 {
     if (!(buttons & kLButton))
         return kMouseEventNotHandled;
-    beginEdit();
-    anchor = where;
-    dragStep = (getMax() - getMin()) * rangeFraction;
+    startDrag(where);
     return onMouseMoved(where, buttons);
 }
 

@@ -67,6 +67,9 @@ class CQMNumerical : public VSTGUI::CControl
     // Refills text from the controller's display text of the parameter; text stays as it is
     // when no controller gives one. A longer text is cut to the capacity.
     void loadText();
+    // A press's start of a drag: the edit begins, the anchor is where, and each pixel moves
+    // rangeFraction of the range.
+    void startDrag(const VSTGUI::CPoint& where);
     // The first move after a press with other buttons or modifiers than before measures
     // from where it is.
     void rebaseOnNewButtons(const VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons);
