@@ -81,22 +81,20 @@ void CVeltraneVUMeters::draw(CDrawContext* context)
     // the right meter mirrored so that both newest columns meet at grid columns 29 and 30.
     auto leftColumn = [n](int32 c) { return (n + 1 + c) % kColumns; };
     auto rightColumn = [n](int32 c) { return (n + 2 * kColumns - c) % kColumns; };
-    // In L, In R: segment row r in grid row r, so a bar grows up from the separator.
-    for (int32 c = 0; c < kColumns; ++c)
-        for (int32 r = 0; r < kSegments; ++r)
-            square(c, r, isLit(0, leftColumn(c), r));
-    for (int32 c = kColumns; c < 2 * kColumns; ++c)
-        for (int32 r = 0; r < kSegments; ++r)
-            square(c, r, isLit(1, rightColumn(c), r));
+    // In L and In R fill the upper half, segment row r in grid row r, so that a bar grows up
+    // from the separator; Out L and Out R the lower half, segment row r in grid row 18 - r,
+    // so that a bar grows down from it.
+    constexpr int32 lastRow = 2 * kSegments;
+    for (int32 m = 0; m < kMeters; ++m)
+    {
+        const bool right = m % 2 == 1;
+        const bool output = m >= 2;
+        for (int32 c = right ? kColumns : 0, end = c + kColumns; c < end; ++c)
+            for (int32 r = 0; r < kSegments; ++r)
+                square(c, output ? lastRow - r : r,
+                       isLit(m, right ? rightColumn(c) : leftColumn(c), r));
+    }
     for (int32 c = 0; c < 2 * kColumns; ++c)
         square(c, kSeparatorRow, false);
-    // Out L, Out R: segment row 18 - r, so a bar grows down from the separator.
-    constexpr int32 lastRow = 2 * kSegments;
-    for (int32 c = 0; c < kColumns; ++c)
-        for (int32 r = kSeparatorRow + 1; r <= lastRow; ++r)
-            square(c, r, isLit(2, leftColumn(c), lastRow - r));
-    for (int32 c = kColumns; c < 2 * kColumns; ++c)
-        for (int32 r = kSeparatorRow + 1; r <= lastRow; ++r)
-            square(c, r, isLit(3, rightColumn(c), lastRow - r));
     setDirty(false);
 }
