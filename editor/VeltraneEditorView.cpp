@@ -104,6 +104,14 @@ int editedParameters(int32 tag, ParamID (&ids)[2])
 // The numeric displays draw their texts from their left edges.
 constexpr int32 kAlignLeft = 0;
 
+// The file of the preset the widget has selected.
+std::vector<char> selectedPresetPath(CQMPresetMenuWidget* widget)
+{
+    std::vector<char> path(static_cast<size_t>(getPresetPathCapacity()), 0);
+    widget->getPresetPath(path.data());
+    return path;
+}
+
 } // namespace
 
 //------------------------------------------------------------------------------
@@ -493,11 +501,9 @@ void VeltraneEditorView::stepPreset(int32 tag)
         presetWidget->previousPreset();
     else
         presetWidget->nextPreset();
-    std::vector<char> path(static_cast<size_t>(getPresetPathCapacity()), 0);
-    presetWidget->getPresetPath(path.data());
     // A preset loaded is shown clean: the modified mark then follows the controller, whose
     // flag the load cleared.
-    veltrane->loadPreset(path.data());
+    veltrane->loadPreset(selectedPresetPath(presetWidget).data());
 }
 
 void VeltraneEditorView::choosePreset(CControl* control)
@@ -516,9 +522,7 @@ void VeltraneEditorView::choosePreset(CControl* control)
         if (preset.item == entry)
         {
             presetWidget->selectPresetItem(entry);
-            std::vector<char> path(static_cast<size_t>(getPresetPathCapacity()), 0);
-            presetWidget->getPresetPath(path.data());
-            if (veltrane->loadPreset(path.data()))
+            if (veltrane->loadPreset(selectedPresetPath(presetWidget).data()))
                 presetWidget->setPresetModified(false);
             return;
         }
