@@ -350,6 +350,13 @@ void VeltraneEditorView::showLfoRateDisplay(bool synced)
         lfoRateHzDisplay->setVisible(!synced);
 }
 
+void VeltraneEditorView::showLfoRate(bool synced, double value)
+{
+    if (CControl* display = synced ? lfoRateSyncDisplay : lfoRateHzDisplay)
+        display->setValue(
+            static_cast<float>(controller->normalizedParamToPlain(kLfoRateId, value)));
+}
+
 void VeltraneEditorView::refreshPresetModified()
 {
     if (VeltraneController* veltrane = veltraneController(); veltrane && presetWidget)
@@ -402,18 +409,14 @@ void VeltraneEditorView::updateParameter(int32 id, double value)
         case kLfoRateId:
             // The display of the current mode; the other one catches up when the mode
             // changes.
-            if (CControl* display = isLfoSynced() ? lfoRateSyncDisplay : lfoRateHzDisplay)
-                display->setValue(
-                    static_cast<float>(controller->normalizedParamToPlain(id, value)));
+            showLfoRate(isLfoSynced(), value);
             break;
         case kLfoSyncId:
         {
             control->setValue(single);
             // The same threshold as the parameter's own switch between hertz and notes.
             const bool synced = value > 0.5;
-            if (CControl* display = synced ? lfoRateSyncDisplay : lfoRateHzDisplay)
-                display->setValue(static_cast<float>(controller->normalizedParamToPlain(
-                    kLfoRateId, controller->getParamNormalized(kLfoRateId))));
+            showLfoRate(synced, controller->getParamNormalized(kLfoRateId));
             showLfoRateDisplay(synced);
             break;
         }

@@ -111,6 +111,8 @@ class VeltraneEditorView : public VSTGUIEditor,
     VeltraneController* veltraneController() const;
     bool isLfoSynced() const;
     void showLfoRateDisplay(bool synced);
+    // The LFO Rate (normalised value) on the display of the given mode.
+    void showLfoRate(bool synced, double value);
     void followOnXYPad(int32 id, float value);
     void showFilterShading(int32 id, double value);
     void refreshPresetModified();
