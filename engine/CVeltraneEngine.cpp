@@ -620,15 +620,17 @@ void run_both_virtual(qmsp_filter* f1, qmsp_filter* f2, float* wet, float* dry, 
     }
 }
 
+using AllRunFunction = void (*)(qmsp_filter* const*, float*, float*, float*, float*, int32_t);
+
 struct TypeRuns
 {
     void (*one)(qmsp_filter*, float*, int32_t);
     void (*pair)(qmsp_filter*, qmsp_filter*, float*, float*, int32_t);
     void (*both[2])(qmsp_filter*, qmsp_filter*, float*, float*, int32_t); // parallel, series
-    void (*all[2])(qmsp_filter* const*, float*, float*, float*, float*, int32_t);
-    // Two filters of the class on two channels in one run, for a class whose paired
-    // run steps them together; null otherwise.
-    void (*across)(qmsp_filter*, qmsp_filter*, float*, float*, int32_t);
+    AllRunFunction all[2];                                                // parallel, series
+    // Whether pair steps its two filters together (a run of its own, not two plain
+    // loops), so that it also pays for two filters of the class on two channels.
+    bool pairsAcross;
 };
 
 template <class Filter> constexpr TypeRuns runs_of()
@@ -637,27 +639,30 @@ template <class Filter> constexpr TypeRuns runs_of()
             &run_pair<Filter>,
             {&run_both<Filter, false>, &run_both<Filter, true>},
             {&run_all<Filter, false>, &run_all<Filter, true>},
-            nullptr};
+            false};
 }
 
-// A class with a paired run, its four filters stage after stage.
+// A class with a paired run, whose four filters go through all: parallel, series.
+constexpr TypeRuns paired_runs(TypeRuns runs, AllRunFunction parallel, AllRunFunction series)
+{
+    runs.all[0] = parallel;
+    runs.all[1] = series;
+    runs.pairsAcross = true;
+    return runs;
+}
+
+// Its four filters stage after stage, for a class whose pair fills the registers.
 template <class Filter> constexpr TypeRuns runs_by_stages_of()
 {
-    return {&run_one<Filter>,
-            &run_pair<Filter>,
-            {&run_both<Filter, false>, &run_both<Filter, true>},
-            {&run_all_by_stages<Filter, false>, &run_all_by_stages<Filter, true>},
-            &run_pair<Filter>};
+    return paired_runs(runs_of<Filter>(), &run_all_by_stages<Filter, false>,
+                       &run_all_by_stages<Filter, true>);
 }
 
-// A class with a paired run and a Pair, its four filters both stages in one loop.
+// Its four filters both stages in one loop, through the class's Pair.
 template <class Filter, class Pair> constexpr TypeRuns runs_by_pairs_of()
 {
-    return {&run_one<Filter>,
-            &run_pair<Filter>,
-            {&run_both<Filter, false>, &run_both<Filter, true>},
-            {&run_all_by_pairs<Filter, Pair, false>, &run_all_by_pairs<Filter, Pair, true>},
-            &run_pair<Filter>};
+    return paired_runs(runs_of<Filter>(), &run_all_by_pairs<Filter, Pair, false>,
+                       &run_all_by_pairs<Filter, Pair, true>);
 }
 
 // In FilterType order.
@@ -701,7 +706,8 @@ CVeltraneEngine::FilterRuns CVeltraneEngine::filter_runs(bool series) const
         runs.pair[k] = t >= 0 && t == types[2 * k + 1] ? kTypeRuns[t].pair : &run_pair_virtual;
     }
     const int32_t t = types[kF1L];
-    runs.across = t >= 0 && types[kF2R] == t ? kTypeRuns[t].across : nullptr;
+    runs.across =
+        t >= 0 && types[kF2R] == t && kTypeRuns[t].pairsAcross ? kTypeRuns[t].pair : nullptr;
     const bool oneType = t >= 0 && types[kF1R] == t && types[kF2L] == t && types[kF2R] == t;
     if (oneType)
     {
