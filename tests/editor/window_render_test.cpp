@@ -3,6 +3,8 @@
 // renders are kept as build/tests/editor/renders/<state>.png to be looked at.
 #include "editor_fixture.h"
 
+#include "../png_pixel.h"
+
 #include "public.sdk/source/common/memorystream.h"
 
 #include <sys/stat.h>
@@ -11,20 +13,6 @@ using namespace editor_test;
 
 namespace
 {
-
-// 0xRRGGBB of a pixel of a PNG file, -1 when unreadable.
-int64_t pngPixel(const std::string& path, int x, int y)
-{
-    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-    int64_t value = -1;
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && x < cairo_image_surface_get_width(s) &&
-        y < cairo_image_surface_get_height(s))
-        value = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                   y * cairo_image_surface_get_stride(s) + 4 * x) &
-                0xffffff;
-    cairo_surface_destroy(s);
-    return value;
-}
 
 class WindowRenderTest : public EditorFixture
 {

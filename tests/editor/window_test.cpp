@@ -7,6 +7,7 @@
 #include "editor_fixture.h"
 #include "stand_in_dialog.h"
 
+#include "../png_pixel.h"
 #include "../virtual_display.h"
 
 #include "editor_window.h"
@@ -29,16 +30,10 @@ namespace
 
 const std::string kResources = std::string(VELTRANE_BUNDLE_PATH) + "/Contents/Resources";
 
-int64_t pngPixel(const std::string& name, int x, int y)
+// A pixel of one of the bundle's pictures.
+int64_t resourcePixel(const std::string& name, int x, int y)
 {
-    cairo_surface_t* s = cairo_image_surface_create_from_png((kResources + "/" + name).c_str());
-    int64_t value = -1;
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS)
-        value = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                   y * cairo_image_surface_get_stride(s) + 4 * x) &
-                0xffffff;
-    cairo_surface_destroy(s);
-    return value;
+    return pngPixel(kResources + "/" + name, x, y);
 }
 
 bool exists(const std::string& path)
@@ -110,7 +105,8 @@ class WindowSession : public testing::Test
     // The window shows what it was built from.
     bool showsBackground()
     {
-        return waitFor([&] { return window->pixel(5, 495) == pngPixel("background.png", 5, 495); });
+        return waitFor(
+            [&] { return window->pixel(5, 495) == resourcePixel("background.png", 5, 495); });
     }
     void drag(CPoint from, CPoint to)
     {
@@ -289,10 +285,10 @@ TEST_F(WindowSession, AUserSessionEditsWhatTheGesturesMean)
     // The splash screen shows over the window and goes again.
     window->click(430, 30);
     EXPECT_TRUE(
-        waitFor([&] { return window->pixel(250, 200) == pngPixel("splash.png", 250, 125); }));
+        waitFor([&] { return window->pixel(250, 200) == resourcePixel("splash.png", 250, 125); }));
     window->click(250, 200);
     EXPECT_TRUE(
-        waitFor([&] { return window->pixel(250, 200) != pngPixel("splash.png", 250, 125); }));
+        waitFor([&] { return window->pixel(250, 200) != resourcePixel("splash.png", 250, 125); }));
     EXPECT_TRUE(takeCalls().empty());
     mkdir(VELTRANE_RENDER_DIR, 0755);
     window->writeScreenshot(std::string(VELTRANE_RENDER_DIR) + "/session.png");
@@ -363,7 +359,8 @@ class WindowLife : public EditorFixture
     bool painted()
     {
         return hostLoop.runUntil(
-            [&] { return window->pixel(5, 495) == pngPixel("background.png", 5, 495); }, 30000);
+            [&] { return window->pixel(5, 495) == resourcePixel("background.png", 5, 495); },
+            30000);
     }
 
     VirtualDisplay display;

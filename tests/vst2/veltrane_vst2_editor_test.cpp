@@ -5,13 +5,13 @@
 #include "Vst2Host.h"
 #include "empty_preset_root.h"
 
+#include "../png_pixel.h"
 #include "../virtual_display.h"
 
 #include "editor_window.h"
 
 #include "plugin/VeltraneIds.h"
 
-#include <cairo.h>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -23,16 +23,7 @@ namespace
 
 int64_t backgroundPixel(int x, int y)
 {
-    const std::string path =
-        std::string(VELTRANE_BUNDLE_PATH) + "/Contents/Resources/background.png";
-    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-    int64_t value = -1;
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS)
-        value = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
-                                                   y * cairo_image_surface_get_stride(s) + 4 * x) &
-                0xffffff;
-    cairo_surface_destroy(s);
-    return value;
+    return pngPixel(std::string(VELTRANE_BUNDLE_PATH) + "/Contents/Resources/background.png", x, y);
 }
 
 class VeltraneVst2Editor : public testing::Test
