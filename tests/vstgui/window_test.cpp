@@ -13,11 +13,7 @@
 
 #include "../virtual_display.h"
 
-#include <csignal>
-#include <fcntl.h>
 #include <memory>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 
 using namespace vstgui_test;
 using namespace Steinberg;
