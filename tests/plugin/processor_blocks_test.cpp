@@ -1,7 +1,8 @@
 // Blocks the processor refuses: whatever a refused block claims, the processor
 // writes inside the host's buffers of the set-up's sample size, never past them.
-#include "plugin/PresetFolder.h"
 #include "plugin/Veltrane.h"
+
+#include "no_presets.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +74,7 @@ class RefusedBlocks : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ::setenv("VELTRANE_PRESET_ROOT", (::testing::TempDir() + "no-veltrane-presets").c_str(), 1);
-        initPresetFolder();
+        useNoPresets();
         processor = new Veltrane;
         ASSERT_EQ(processor->initialize(nullptr), kResultOk);
         ProcessSetup setup{kRealtime, kSample32, kSamples, 44100.0};

@@ -1,8 +1,9 @@
 // Processors at different sample rates in one process: each one's filters and
 // tempo-synced LFO follow its own rate, whichever was set up first and whatever
 // thread the other renders on.
-#include "plugin/PresetFolder.h"
 #include "plugin/Veltrane.h"
+
+#include "no_presets.h"
 
 #include "parameter_changes.h"
 
@@ -149,12 +150,7 @@ bool finite(const std::vector<float>& v)
 class ProcessorRates : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        // No "Default" preset: every processor starts from its built-in record.
-        ::setenv("VELTRANE_PRESET_ROOT", (::testing::TempDir() + "no-veltrane-presets").c_str(), 1);
-        initPresetFolder();
-    }
+    void SetUp() override { useNoPresets(); }
     void TearDown() override { qmsp_set_global(kQmspSampleRateId, 44100.0f); }
 };
 

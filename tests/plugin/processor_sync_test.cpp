@@ -1,8 +1,9 @@
 // The processor's tempo-sync arithmetic, checked inside the processor against
 // worked examples: the LFO's synced phase and its advance per 32-sample control
 // period, from the host's tempo and musical position.
-#include "plugin/PresetFolder.h"
 #include "plugin/Veltrane.h"
+
+#include "no_presets.h"
 
 #include "parameter_changes.h"
 
@@ -31,9 +32,7 @@ class SyncTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        // No "Default" preset: the processor starts from its built-in record.
-        ::setenv("VELTRANE_PRESET_ROOT", (::testing::TempDir() + "no-veltrane-presets").c_str(), 1);
-        initPresetFolder();
+        useNoPresets();
         processor = new ProbedVeltrane;
         ASSERT_EQ(processor->initialize(nullptr), kResultOk);
         ProcessSetup setup{kRealtime, kSample32, 512, 48000.0};
