@@ -189,12 +189,10 @@ bool PLUGIN_API VeltraneEditorView::open(void* parent)
     frame->setBackground(backgroundBitmap);
 
     for (int row = 0; row < Veltrane::kEditorLayoutRows; ++row)
-    {
         if (CView* view = makeView(row))
             frame->addView(view);
-        if (kEditorLayout[row].kind == EditorViewKind::kLfoRateHzDisplay)
-            showLfoRateDisplay(isLfoSynced());
-    }
+    // The two LFO Rate displays share one place: the one of the current mode shows.
+    showLfoRateDisplay(isLfoSynced());
 
     if (controller)
         for (int32 id = 0; id <= Veltrane::kLastParameterTag; ++id)
