@@ -177,10 +177,7 @@ CMouseEventResult CQMPresetMenuWidget::onMouseDown(CPoint&, const CButtonState&)
     {
         // The widget's top-left corner in frame coordinates.
         CPoint where(size.left, size.top);
-        for (CView* parent = getParentView(); parent && parent != frame;
-             parent = parent->getParentView())
-            where.offset(parent->getViewSize().left, parent->getViewSize().top);
-        presetMenu->popup(frame, where);
+        presetMenu->popup(frame, localToFrame(where));
     }
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }

@@ -181,10 +181,7 @@ bool COptionMenu::popup()
         return false;
     // Below the control, in frame coordinates.
     CPoint where(size.left, size.bottom);
-    for (CView* parent = getParentView(); parent && parent != frame;
-         parent = parent->getParentView())
-        where.offset(parent->getViewSize().left, parent->getViewSize().top);
-    return openPopup(frame, where);
+    return openPopup(frame, localToFrame(where));
 }
 
 bool COptionMenu::popup(CFrame* frame, const CPoint& where)

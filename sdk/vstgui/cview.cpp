@@ -133,4 +133,13 @@ VSTGUIEditorInterface* CView::getEditor() const
     return frame ? frame->getEditor() : nullptr;
 }
 
+CPoint& CView::localToFrame(CPoint& point) const
+{
+    CFrame* frame = getFrame();
+    for (CView* parent = getParentView(); parent && parent != frame;
+         parent = parent->getParentView())
+        point.offset(parent->getViewSize().left, parent->getViewSize().top);
+    return point;
+}
+
 } // namespace VSTGUI

@@ -72,6 +72,9 @@ class CView : public CBaseObject
     CView* getParentView() const { return parentView; }
     virtual CFrame* getFrame() const { return parentFrame; }
     VSTGUIEditorInterface* getEditor() const;
+    // Turns point, given in this view's coordinates (those of its container), into the
+    // frame's by adding the origin of every container between the view and the frame.
+    CPoint& localToFrame(CPoint& point) const;
 
     virtual void takeFocus() {}
     virtual void looseFocus() {}
