@@ -89,9 +89,10 @@ void CQMPresetMenuWidget::appendSaveEntry()
 
 void CQMPresetMenuWidget::refreshPresetList()
 {
-    presetMenu->removeAllEntry();
     if (const char* folder = presetMenu->getFolderPath())
         presetMenu->rescanFolder(folder);
+    else
+        presetMenu->removeAllEntry();
     collectPresets();
     appendSaveEntry();
 }
