@@ -173,7 +173,8 @@ void (*const kDirectRuns[CVeltraneEngine::kFilterTypeCount])(benchmark::State&) 
 };
 
 // Keeps each benchmark's median time per iteration (or its only run's) for the
-// ratios at the end: the medians of a few repetitions resist a busy machine.
+// ratios at the end: the medians of a few interleaved repetitions resist a busy
+// machine.
 class RatioReporter : public benchmark::ConsoleReporter
 {
   public:
@@ -212,7 +213,16 @@ std::string direct_name(int type)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // The repetitions run in random order, interleaved across all benchmarks: a slow
+    // spell of a shared machine then falls on every type alike instead of on the few
+    // that happened to run during it, so the ratios compare like with like. The flag
+    // given on the command line, if any, comes later and decides.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
 
     for (int type = 0; type < CVeltraneEngine::kFilterTypeCount; ++type)
         for (bool silence : {false, true})

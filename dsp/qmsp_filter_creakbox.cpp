@@ -99,20 +99,23 @@ void qmsp_filter_creakbox_process_pair(qmsp_filter_creakbox& left, qmsp_filter_c
     const volatile float& Fl = left.core_cutoff;
     const volatile float& Fr = right.core_cutoff;
     const float offsetL = left.input_offset, offsetR = right.input_offset;
-    const int32_t held = count - 1;
-    for (int32_t j = 0; j < held; ++j)
+    const int32_t last = count - 1;
+    for (int32_t j = 0; j < last; ++j)
     {
         l[j] = float(creakbox_ladder::step_held(s0l, s1l, Fl, ql, l[j] + offsetL));
         r[j] = float(creakbox_ladder::step_held(s0r, s1r, Fr, qr, r[j] + offsetR));
     }
+    // The last sample also forms S2, so that the stored state is the filters' own
+    // step's.
+    long double s2l, s2r;
+    l[last] = float(creakbox_ladder::step_held(s0l, s1l, Fl, ql, l[last] + offsetL, &s2l));
+    r[last] = float(creakbox_ladder::step_held(s0r, s1r, Fr, qr, r[last] + offsetR, &s2r));
     left.core.s0 = s0l;
     left.core.s1 = s1l;
+    left.core.s2 = s2l;
     right.core.s0 = s0r;
     right.core.s1 = s1r;
-    // The last sample through the filters' own step, which also leaves S2 as that
-    // sample's.
-    l[held] = left.qmsp_filter_creakbox::process(l[held]);
-    r[held] = right.qmsp_filter_creakbox::process(r[held]);
+    right.core.s2 = s2r;
 }
 
 void creakbox_pole_reset(creakbox_pole_state* state)

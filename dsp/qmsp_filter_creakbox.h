@@ -66,11 +66,12 @@ struct creakbox_ladder
     // step() on S0 and S1 held by the caller, so that a loop keeps them in registers
     // for a run of samples instead of storing and loading 80-bit values every sample.
     // The same operations in the same order and precision, giving the same S0, S1
-    // and output, except that S2, which nothing reads, is not formed: the new S1,
-    // S2 F + d with S2 = q (-d), is formed as d - (q d) F, the same number (a
-    // negation is exact and rounding to nearest is symmetric).
+    // and output. S2, which nothing reads, is formed only when the caller asks for
+    // it (for a run's last sample): the new S1, S2 F + d with S2 = q (-d), is formed
+    // as d - (q d) F, the same number (a negation is exact and rounding to nearest
+    // is symmetric).
     static long double step_held(long double& S0, long double& S1, long double F, long double q,
-                                 long double x);
+                                 long double x, long double* S2 = nullptr);
 
   private:
     // q from the clamped cutoff and resonance, the warp g and cn, as both ticks do it.
@@ -198,7 +199,7 @@ inline long double creakbox_ladder::step(tuning t, long double x)
 }
 
 inline long double creakbox_ladder::step_held(long double& S0, long double& S1, long double F,
-                                              long double q, long double x)
+                                              long double q, long double x, long double* S2)
 {
     const long double a = F * ((x - q * S1) - S0) + S1;
     long double sum = F * a + S0;
@@ -208,6 +209,8 @@ inline long double creakbox_ladder::step_held(long double& S0, long double& S1, 
     sum = sum + F * c;
     const long double d = c - F * (q * c);
     sum = sum + F * d;
+    if (S2)
+        *S2 = q * -d;
     S1 = d - (q * d) * F;
     S0 = sum + F * S1;
     return S0;

@@ -71,6 +71,9 @@ class qmsp_filterpod_pair
     __m128 process(__m128 x);
     // The same on two floats, each replaced by its filter's output.
     void process(float& l, float& r);
+    // This pair and then `next` on the same two floats, as process(l, r) followed by
+    // next.process(l, r): this pair's outputs reach next in registers.
+    void process_into(qmsp_filterpod_pair& next, float& l, float& r);
     // Both filters' poles, offsets, histories and last outputs, as their own steps
     // would have left them.
     void store();
@@ -131,6 +134,14 @@ inline void qmsp_filterpod_pair::process(float& l, float& r)
     l = _mm_cvtss_f32(y);
     r = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
 }
+
+inline void qmsp_filterpod_pair::process_into(qmsp_filterpod_pair& next, float& l, float& r)
+{
+    // process() leaves lanes 2 and 3 zero, as next.process expects of its input.
+    const __m128 y = next.process(process(_mm_unpacklo_ps(_mm_set_ss(l), _mm_set_ss(r))));
+    l = _mm_cvtss_f32(y);
+    r = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+}
 #else
 // Without SSE2, each filter's own step.
 class qmsp_filterpod_pair
@@ -141,6 +152,11 @@ class qmsp_filterpod_pair
     {
         l = left.qmsp_filterpod::process(l);
         r = right.qmsp_filterpod::process(r);
+    }
+    void process_into(qmsp_filterpod_pair& next, float& l, float& r)
+    {
+        process(l, r);
+        next.process(l, r);
     }
     void store() {}
 

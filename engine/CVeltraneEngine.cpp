@@ -570,8 +570,7 @@ void run_all_by_pairs(qmsp_filter* const* f, float* __restrict wetL, float* __re
         if constexpr (Series)
         {
             float l = wetL[j], r = wetR[j];
-            stage1.process(l, r);
-            stage2.process(l, r);
+            stage1.process_into(stage2, l, r);
             wetL[j] = l;
             wetR[j] = r;
         }

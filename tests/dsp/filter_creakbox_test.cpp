@@ -283,7 +283,8 @@ TEST(Creakbox, PairedRunEqualsEachFiltersOwnStepBitForBit)
 }
 
 // The held step gives step's output, S0 and S1 to the bit over a long run of hard
-// input at settings across the range; S2 is left alone.
+// input at settings across the range, and step's S2 on every third sample, where it
+// is asked for.
 TEST(Creakbox, HeldStepEqualsTheStep)
 {
     for (float f : {0.0f, 0.01f, 0.049f, 0.05f, 0.2f, 0.45351f, 0.7f, 0.9f})
@@ -296,9 +297,15 @@ TEST(Creakbox, HeldStepEqualsTheStep)
             for (int n = 0; n < 3000; ++n)
             {
                 const long double x = hard_input(n);
-                const long double held = creakbox_ladder::step_held(S0, S1, t.F, t.q, x);
+                long double S2 = -1;
+                const long double held =
+                    creakbox_ladder::step_held(S0, S1, t.F, t.q, x, n % 3 == 0 ? &S2 : nullptr);
                 ASSERT_TRUE(same_bits(held, ladder.step(t, x))) << "sample " << n;
                 ASSERT_TRUE(same_bits(S0, ladder.s0) && same_bits(S1, ladder.s1)) << "sample " << n;
+                if (n % 3 == 0)
+                    ASSERT_TRUE(same_bits(S2, ladder.s2)) << "sample " << n;
+                else
+                    ASSERT_EQ(S2, -1) << "sample " << n;
             }
         }
 }

@@ -418,50 +418,69 @@ void expect_same_state(const qmsp_filterpod& a, const qmsp_filterpod& b)
 }
 } // namespace
 
-// The engine runs a stage's left and right filterpod as one pair between two control
-// ticks. Over runs of uneven lengths, with both filters retuned apart between runs, a
-// reset and a rate change, loud input beyond the ladder's clip and a silence long enough
-// for the biquad's history to be flushed, the pair gives each filter exactly the
-// outputs and the state of its own process.
-TEST_F(Pod, PairedRunEqualsEachFiltersOwnStepBitForBit)
+namespace
 {
-    qmsp_filterpod own[2], paired[2];
-    struct Run
-    {
-        int32_t count;
-        float cutoff[2], resonance[2];
-        float level; // of the noise input; 0 is silence
-    };
+// Runs of uneven lengths between which the filters are retuned apart, with a rate
+// change, a reset, loud input beyond the ladder's clip, a NaN cutoff and a silence long
+// enough for the biquad's history to be flushed.
+struct PairedRun
+{
+    int32_t count;
+    float cutoff[2], resonance[2];
+    float level; // of the noise input; 0 is silence
+};
+constexpr int32_t kRateChangeRun = 5, kResetRun = 8;
+std::vector<PairedRun> paired_runs()
+{
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const Run runs[] = {
+    return {
         {1, {1000.0f, 1000.0f}, {0.5f, 0.5f}, 0.3f},   {13, {2000.0f, 300.0f}, {0.9f, 0.1f}, 3.0f},
         {33, {20.0f, 20000.0f}, {0.0f, 1.0f}, 1.0f},   {32, {5000.0f, 440.0f}, {0.7f, 0.3f}, 0.02f},
         {0, {6000.0f, 700.0f}, {0.2f, 0.8f}, 1.0f},    {7, {6000.0f, 700.0f}, {0.2f, 0.8f}, 1.0f},
         {2, {15000.0f, 90.0f}, {1.0f, 0.0f}, 2.0f},    {20000, {40.0f, 60.0f}, {0.0f, 0.0f}, 0.0f},
         {31, {800.0f, 12000.0f}, {0.6f, 0.95f}, 0.5f}, {64, {nan, 3000.0f}, {0.5f, 0.5f}, 0.5f},
     };
+}
+
+// Run k's settings for the filter on `side`; stage 2 of a series gets the other side's.
+void apply_run(qmsp_filterpod& f, const std::vector<PairedRun>& runs, size_t k, int32_t side)
+{
+    if (k == kRateChangeRun)
+        f.set_sample_rate(48000.0f);
+    if (k == kResetRun)
+        f.reset();
+    f.set_cutoff(runs[k].cutoff[side]);
+    f.set_resonance_normalized(runs[k].resonance[side]);
+}
+
+void fill_noise(std::vector<float>& l, std::vector<float>& r, float level, uint32_t& seed)
+{
+    for (size_t j = 0; j < l.size(); ++j)
+        for (float* x : {&l[j], &r[j]})
+        {
+            seed = seed * 1664525u + 1013904223u;
+            *x = level * (float(seed >> 8) / 8388608.0f - 1.0f);
+        }
+}
+} // namespace
+
+// The engine runs a stage's left and right filterpod as one pair between two control
+// ticks. Over the runs above the pair gives each filter exactly the outputs and the
+// state of its own process.
+TEST_F(Pod, PairedRunEqualsEachFiltersOwnStepBitForBit)
+{
+    qmsp_filterpod own[2], paired[2];
+    const std::vector<PairedRun> runs = paired_runs();
     uint32_t seed = 1;
-    for (size_t k = 0; k < std::size(runs); ++k)
+    for (size_t k = 0; k < runs.size(); ++k)
     {
-        const Run& run = runs[k];
+        const PairedRun& run = runs[k];
         SCOPED_TRACE("run " + std::to_string(k));
         for (int32_t side = 0; side < 2; ++side)
             for (qmsp_filterpod* f : {&own[side], &paired[side]})
-            {
-                if (k == 5)
-                    f->set_sample_rate(48000.0f);
-                if (k == 8)
-                    f->reset();
-                f->set_cutoff(run.cutoff[side]);
-                f->set_resonance_normalized(run.resonance[side]);
-            }
+                apply_run(*f, runs, k, side);
         std::vector<float> l(run.count), r(run.count);
-        for (int32_t j = 0; j < run.count; ++j)
-            for (float* x : {&l[j], &r[j]})
-            {
-                seed = seed * 1664525u + 1013904223u;
-                *x = run.level * (float(seed >> 8) / 8388608.0f - 1.0f);
-            }
+        fill_noise(l, r, run.level, seed);
         std::vector<float> ownL(l), ownR(r);
         for (int32_t j = 0; j < run.count; ++j)
         {
@@ -481,5 +500,45 @@ TEST_F(Pod, PairedRunEqualsEachFiltersOwnStepBitForBit)
         {
             EXPECT_EQ(own[0].biquad.y1, 0.0f);
         }
+    }
+}
+
+// Two stages in series, as the engine's "Series" routing runs them: the first pair's
+// outputs pass to the second in registers. Each of the four filters gets exactly the
+// outputs and the state of its own process in the plain chain.
+TEST_F(Pod, PairsInSeriesEqualEachFiltersOwnStepBitForBit)
+{
+    qmsp_filterpod own[4], paired[4]; // first stage left, right; second stage left, right
+    const std::vector<PairedRun> runs = paired_runs();
+    uint32_t seed = 7;
+    for (size_t k = 0; k < runs.size(); ++k)
+    {
+        const PairedRun& run = runs[k];
+        SCOPED_TRACE("run " + std::to_string(k));
+        for (int32_t i = 0; i < 4; ++i)
+            for (qmsp_filterpod* f : {&own[i], &paired[i]})
+                apply_run(*f, runs, k, i < 2 ? i : 3 - i);
+        std::vector<float> l(run.count), r(run.count);
+        fill_noise(l, r, run.level, seed);
+        std::vector<float> ownL(l), ownR(r);
+        for (int32_t j = 0; j < run.count; ++j)
+        {
+            ownL[j] = own[2].process(own[0].process(ownL[j]));
+            ownR[j] = own[3].process(own[1].process(ownR[j]));
+        }
+        {
+            qmsp_filterpod_pair first(paired[0], paired[1]), second(paired[2], paired[3]);
+            for (int32_t j = 0; j < run.count; ++j)
+                first.process_into(second, l[j], r[j]);
+            first.store();
+            second.store();
+        }
+        for (int32_t j = 0; j < run.count; ++j)
+        {
+            ASSERT_TRUE(same_bits(l[j], ownL[j])) << "left sample " << j;
+            ASSERT_TRUE(same_bits(r[j], ownR[j])) << "right sample " << j;
+        }
+        for (int32_t i = 0; i < 4; ++i)
+            expect_same_state(paired[i], own[i]);
     }
 }
