@@ -3,8 +3,8 @@
 // every layout and routing ("4 pole LP"), for a block of silence that follows ten
 // seconds of silence after a signal (every type), and for the same four filter
 // objects of every type called directly, retuned every 32 samples as the engine does.
-// The ratios the engine is held to are printed last, among them "3 pole LP" and
-// "'pod LP" against "4 pole LP", each with its target and whether it is met.
+// The ratios are printed last; those the engine is held to, among them "3 pole LP"
+// and "'pod LP" against "4 pole LP", with their target and whether it is met.
 #include "CVeltraneEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -73,32 +73,27 @@ void report_frames(benchmark::State& state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void run_engine(benchmark::State& state, Bench b)
+// One engine as the benchmarks drive it: configured, brought into its steady state
+// (a second of signal, and for the silence case ten seconds of silence after it),
+// then fed one block at a time.
+class EngineRun
 {
-    CVeltraneEngine engine;
-    configure(engine, b.type, b.routing);
-
-    const int inChannels = b.layout == 2 ? 2 : 1;
-    const int outChannels = b.layout == 0 ? 1 : 2;
-    std::vector<float> outL(kBlock), outR(kBlock), zeros(kBlock, 0.0f);
-    float* out[2] = {outL.data(), outR.data()};
-    auto process = [&](const float* l, const float* r)
+  public:
+    explicit EngineRun(Bench b)
+        : bench(b), inChannels(b.layout == 2 ? 2 : 1), outChannels(b.layout == 0 ? 1 : 2),
+          outL(kBlock), outR(kBlock), zeros(kBlock, 0.0f)
     {
-        float* in[2] = {const_cast<float*>(l), const_cast<float*>(r)};
-        engine.process_buffers(in, out, inChannels, outChannels, kBlock, nullptr);
-    };
-
-    // One second of signal first; for the silence case ten seconds of silence after it.
-    int position = 0;
-    for (; position < kRate / kBlock * kBlock; position += kBlock)
-        process(test_signal(0).data() + position, test_signal(1).data() + position);
-    if (b.silence)
-        for (int i = 0; i < 10 * kRate / kBlock; ++i)
-            process(zeros.data(), zeros.data());
-
-    for (auto _ : state)
-    {
+        configure(engine, b.type, b.routing);
+        for (; position < kRate / kBlock * kBlock; position += kBlock)
+            process(test_signal(0).data() + position, test_signal(1).data() + position);
         if (b.silence)
+            for (int i = 0; i < 10 * kRate / kBlock; ++i)
+                process(zeros.data(), zeros.data());
+    }
+
+    void next_block()
+    {
+        if (bench.silence)
         {
             process(zeros.data(), zeros.data());
         }
@@ -111,6 +106,27 @@ void run_engine(benchmark::State& state, Bench b)
         benchmark::DoNotOptimize(outR.data());
         benchmark::ClobberMemory();
     }
+
+  private:
+    void process(const float* l, const float* r)
+    {
+        float* in[2] = {const_cast<float*>(l), const_cast<float*>(r)};
+        float* out[2] = {outL.data(), outR.data()};
+        engine.process_buffers(in, out, inChannels, outChannels, kBlock, nullptr);
+    }
+
+    CVeltraneEngine engine;
+    const Bench bench;
+    const int inChannels, outChannels;
+    std::vector<float> outL, outR, zeros;
+    int position = 0;
+};
+
+void run_engine(benchmark::State& state, Bench b)
+{
+    EngineRun run(b);
+    for (auto _ : state)
+        run.next_block();
     report_frames(state);
 }
 
@@ -251,41 +267,41 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     auto time = [&](const std::string& name) { return reporter.time(name); };
-    std::printf("\nRatios (target: engine/direct <= 1.3, silence/signal <= 1.2)\n");
-    for (int type = 0; type < CVeltraneEngine::kFilterTypeCount; ++type)
+    // One line per ratio; those the engine is held to name their target and say
+    // whether it is met.
+    auto print_ratio =
+        [](const std::string& what, double numerator, double denominator, double target)
     {
-        const double engine = time(type_name(type, false));
-        const double direct = time(direct_name(type));
-        if (engine > 0.0 && direct > 0.0)
-            std::printf("  engine / direct filters (no target), %-13s %.3f\n", kTypeNames[type],
-                        engine / direct);
-    }
-    const double direct = time(direct_name(CVeltraneEngine::kLowPass4));
-    const double series = time("engine/4 pole LP/stereo>stereo/Series");
-    if (direct > 0.0 && series > 0.0)
-        std::printf("  engine stereo Series 4 pole LP / direct filters: %.3f\n", series / direct);
+        if (numerator <= 0.0 || denominator <= 0.0)
+            return; // left out by a filter
+        const double ratio = numerator / denominator;
+        if (target > 0.0)
+            std::printf("  %-50s (target <= %.2f): %.3f, %s\n", what.c_str(), target, ratio,
+                        ratio <= target ? "met" : "not met");
+        else
+            std::printf("  %-50s (no target):     %.3f\n", what.c_str(), ratio);
+    };
+    constexpr double kNoTarget = 0.0;
+    std::printf("\nRatios\n");
     for (int type = 0; type < CVeltraneEngine::kFilterTypeCount; ++type)
-    {
-        const double signal = time(type_name(type, false));
-        const double silence = time(type_name(type, true));
-        if (signal > 0.0 && silence > 0.0)
-            std::printf("  silence after signal / signal, %-13s %.3f\n", kTypeNames[type],
-                        silence / signal);
-    }
+        print_ratio(std::string("engine / direct filters, ") + kTypeNames[type],
+                    time(type_name(type, false)), time(direct_name(type)), kNoTarget);
+    print_ratio("engine stereo Series 4 pole LP / direct filters",
+                time("engine/4 pole LP/stereo>stereo/Series"),
+                time(direct_name(CVeltraneEngine::kLowPass4)), 1.3);
+    // Two benchmarks of one set-up: how far apart the machine puts equal work.
+    print_ratio("the same set-up timed twice (4 pole LP)",
+                time("engine/4 pole LP/stereo>stereo/Series"),
+                time(type_name(CVeltraneEngine::kLowPass4, false)), kNoTarget);
+    for (int type = 0; type < CVeltraneEngine::kFilterTypeCount; ++type)
+        print_ratio(std::string("silence after signal / signal, ") + kTypeNames[type],
+                    time(type_name(type, true)), time(type_name(type, false)), 1.2);
     // The two slowest types against "4 pole LP", in the engine, stereo "Series".
     const double lowPass4 = time(type_name(CVeltraneEngine::kLowPass4, false));
-    const struct
-    {
-        int type;
-        double target;
-    } slowTypes[] = {{CVeltraneEngine::kLowPass3, 2.5}, {CVeltraneEngine::kPodLowPass, 1.15}};
-    for (const auto& t : slowTypes)
-    {
-        const double cost = time(type_name(t.type, false));
-        if (cost > 0.0 && lowPass4 > 0.0)
-            std::printf("  %-13s / 4 pole LP (target <= %.2f): %.3f, %s\n", kTypeNames[t.type],
-                        t.target, cost / lowPass4, cost / lowPass4 <= t.target ? "met" : "not met");
-    }
+    print_ratio("3 pole LP / 4 pole LP", time(type_name(CVeltraneEngine::kLowPass3, false)),
+                lowPass4, 2.5);
+    print_ratio("'pod LP / 4 pole LP", time(type_name(CVeltraneEngine::kPodLowPass, false)),
+                lowPass4, 1.15);
     benchmark::Shutdown();
     return 0;
 }
