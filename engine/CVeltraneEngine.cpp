@@ -535,26 +535,6 @@ void run_pair<qmsp_filterpod>(qmsp_filter* l, qmsp_filter* r, float* __restrict 
                                 left, right, count);
 }
 
-// All four filters by stages: the first stage's pair over the run, then the
-// second's, for a class whose pair fills the registers on its own.
-template <class Filter, bool Series>
-void run_all_by_stages(qmsp_filter* const* f, float* __restrict wetL, float* __restrict wetR,
-                       float* __restrict dryL, float* __restrict dryR, int32_t count)
-{
-    using E = CVeltraneEngine;
-    if constexpr (Series)
-    {
-        run_pair<Filter>(f[E::kF1L], f[E::kF1R], wetL, wetR, count);
-        run_pair<Filter>(f[E::kF2L], f[E::kF2R], wetL, wetR, count);
-    }
-    else
-    {
-        // Filter 2 hears the dry input on the left; the right is the mirror.
-        run_pair<Filter>(f[E::kF1L], f[E::kF1R], wetL, dryR, count);
-        run_pair<Filter>(f[E::kF2L], f[E::kF2R], dryL, wetR, count);
-    }
-}
-
 // All four filters in one loop, each stage's left and right filter stepped
 // together by the class's Pair, which holds their state for the run: the two
 // stages' recursions overlap too.
@@ -641,7 +621,8 @@ template <class Filter> constexpr TypeRuns runs_of()
             false};
 }
 
-// A class with a paired run, whose four filters go through all: parallel, series.
+// A class with a paired run, whose four filters go through all (parallel, series),
+// or through its pair stage after stage where all is null.
 constexpr TypeRuns paired_runs(TypeRuns runs, AllRunFunction parallel, AllRunFunction series)
 {
     runs.all[0] = parallel;
@@ -650,11 +631,12 @@ constexpr TypeRuns paired_runs(TypeRuns runs, AllRunFunction parallel, AllRunFun
     return runs;
 }
 
-// Its four filters stage after stage, for a class whose pair fills the registers.
+// Its four filters stage after stage, for a class whose pair fills the registers: no
+// run of all four, so that process_run steps the first stage's pair over the run,
+// then the second's.
 template <class Filter> constexpr TypeRuns runs_by_stages_of()
 {
-    return paired_runs(runs_of<Filter>(), &run_all_by_stages<Filter, false>,
-                       &run_all_by_stages<Filter, true>);
+    return paired_runs(runs_of<Filter>(), nullptr, nullptr);
 }
 
 // Its four filters both stages in one loop, through the class's Pair.

@@ -226,7 +226,7 @@ class CVeltraneEngine : public qmsp_block
         FilterRun one[kInstanceCount];
         PairRun pair[2]; // filter 1 (F1L, F1R), filter 2 (F2L, F2R)
         BothRun both;    // for the routing of the block
-        AllRun all;      // null unless both filters have one type
+        AllRun all;      // null unless both filters have one type with a run of all four
         // "Stereo": F1L on the left and F2R on the right in one paired run; null
         // unless both are of one class with a paired run.
         PairRun across;
