@@ -61,15 +61,15 @@ struct creakbox_ladder
     // the arguments alone, so a caller whose cutoff and resonance change only now
     // and then computes it once per change and steps with it.
     static tuning tune(long double f, long double r, long double cutoff_hz);
-    // One sample with a tuning computed ahead: the same result as tick.
+    // One sample with a tuning computed ahead, on this ladder's S0, S1 and S2: the
+    // same result as tick.
     long double step(tuning t, long double x);
-    // step() on S0 and S1 held by the caller, so that a loop keeps them in registers
-    // for a run of samples instead of storing and loading 80-bit values every sample.
-    // The same operations in the same order and precision, giving the same S0, S1
-    // and output. S2, which nothing reads, is formed only when the caller asks for
-    // it (for a run's last sample): the new S1, S2 F + d with S2 = q (-d), is formed
-    // as d - (q d) F, the same number (a negation is exact and rounding to nearest
-    // is symmetric).
+    // The step on S0 and S1 held by the caller, so that a loop keeps them in
+    // registers for a run of samples instead of storing and loading 80-bit values
+    // every sample. S2, which nothing reads, is formed only when the caller asks for
+    // it (step() does; a paired run only on its last sample). The new S1, S2 F + d
+    // with S2 = q (-d), is formed as d - (q d) F, the same number (a negation is
+    // exact and rounding to nearest is symmetric).
     static long double step_held(long double& S0, long double& S1, long double F, long double q,
                                  long double x, long double* S2 = nullptr);
 
@@ -173,34 +173,13 @@ inline creakbox_ladder::tuning creakbox_ladder::tune(long double f, long double 
     return {F, feedback(F, R, g, cn, 2 * F + 0.9f)};
 }
 
-inline long double creakbox_ladder::step(tuning t, long double x)
+inline long double creakbox_ladder::step_held(long double& S0, long double& S1, long double F,
+                                              long double q, long double x, long double* S2)
 {
-    const long double F = t.F, q = t.q;
-    const long double S0 = s0, S1 = s1;
     // u = x - q S1 - S0; a = F u + S1; b, c, d each the previous minus q F times it;
     // S2 = q (-d); S1 = S2 F + d; S0 = S0 + F (a + b + c + d + S1), summed left to
     // right. The sum is gathered as each term appears, so that few values are live
     // at once on the eight-register x87 stack.
-    const long double a = F * ((x - q * S1) - S0) + S1;
-    long double sum = F * a + S0;
-    const long double b = a - (q * a) * F;
-    sum = sum + F * b;
-    const long double c = b - (q * b) * F;
-    sum = sum + F * c;
-    const long double d = c - F * (q * c);
-    sum = sum + F * d;
-    const long double e = q * -d;
-    const long double feedback = e * F + d;
-    const long double out = sum + F * feedback;
-    s2 = e;
-    s1 = feedback;
-    s0 = out;
-    return out;
-}
-
-inline long double creakbox_ladder::step_held(long double& S0, long double& S1, long double F,
-                                              long double q, long double x, long double* S2)
-{
     const long double a = F * ((x - q * S1) - S0) + S1;
     long double sum = F * a + S0;
     const long double b = a - (q * a) * F;
@@ -214,6 +193,11 @@ inline long double creakbox_ladder::step_held(long double& S0, long double& S1, 
     S1 = d - (q * d) * F;
     S0 = sum + F * S1;
     return S0;
+}
+
+inline long double creakbox_ladder::step(tuning t, long double x)
+{
+    return step_held(s0, s1, t.F, t.q, x, &s2);
 }
 
 inline long double creakbox_ladder::tick(long double f, long double r, long double x,
