@@ -77,21 +77,6 @@ qmsp_filterpod_pair::qmsp_filterpod_pair(qmsp_filterpod& left, qmsp_filterpod& r
     a2 = _mm_setr_ps(bl.step_a2, br.step_a2, 0.0f, 0.0f);
 }
 
-namespace
-{
-// The left lane to l, the right lane to r.
-void split(__m128d v, double& l, double& r)
-{
-    _mm_storel_pd(&l, v);
-    _mm_storeh_pd(&r, v);
-}
-void split(__m128 v, float& l, float& r)
-{
-    l = _mm_cvtss_f32(v);
-    r = _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
-}
-} // namespace
-
 void qmsp_filterpod_pair::store()
 {
     qmsp_ladder& l = left.ladder;

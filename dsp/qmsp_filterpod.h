@@ -79,6 +79,19 @@ class qmsp_filterpod_pair
     void store();
 
   private:
+    // Two floats into lanes 0 and 1, zeros above; and the two lanes back.
+    static __m128 lanes(float l, float r) { return _mm_unpacklo_ps(_mm_set_ss(l), _mm_set_ss(r)); }
+    static void split(__m128 v, float& l, float& r)
+    {
+        l = _mm_cvtss_f32(v);
+        r = _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+    static void split(__m128d v, double& l, double& r)
+    {
+        _mm_storel_pd(&l, v);
+        _mm_storeh_pd(&r, v);
+    }
+
     qmsp_filterpod& left;
     qmsp_filterpod& right;
     // Ladder: the poles, their coefficients and each record's alternating offset.
@@ -130,17 +143,13 @@ inline __m128 qmsp_filterpod_pair::process(__m128 x)
 
 inline void qmsp_filterpod_pair::process(float& l, float& r)
 {
-    const __m128 y = process(_mm_unpacklo_ps(_mm_set_ss(l), _mm_set_ss(r)));
-    l = _mm_cvtss_f32(y);
-    r = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+    split(process(lanes(l, r)), l, r);
 }
 
 inline void qmsp_filterpod_pair::process_into(qmsp_filterpod_pair& next, float& l, float& r)
 {
     // process() leaves lanes 2 and 3 zero, as next.process expects of its input.
-    const __m128 y = next.process(process(_mm_unpacklo_ps(_mm_set_ss(l), _mm_set_ss(r))));
-    l = _mm_cvtss_f32(y);
-    r = _mm_cvtss_f32(_mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+    split(next.process(process(lanes(l, r))), l, r);
 }
 #else
 // Without SSE2, each filter's own step.
