@@ -106,6 +106,17 @@ CMouseEventResult CQMNeuNumerical::onMouseDown(CPoint& where, const CButtonState
     return kMouseEventHandled;
 }
 
+CMouseEventResult CQMNeuNumerical::dragByWeight(CPoint& where, const CButtonState& buttons,
+                                                float weight)
+{
+    if (!(buttons & kLButton))
+        return kMouseEventNotHandled;
+    beginEdit();
+    anchor = where;
+    digitStep = weight;
+    return onMouseMoved(where, buttons);
+}
+
 CMouseEventResult CQMNeuNumerical::onMouseMoved(CPoint& where, const CButtonState& buttons)
 {
     if (!(buttons & kLButton))
@@ -120,7 +131,7 @@ bool CQMNeuNumerical::stepByWheel(const CPoint& /*where*/, const float& distance
                                   const CButtonState& buttons)
 {
     const float amount = (buttons & kShift) ? distance * 0.1f : distance;
-    value = (std::isnan(value) ? getMin() : value) + amount * getWheelInc();
+    value = dragBase() + amount * getWheelInc();
     bounceValue();
     if (isDirty() && listener)
     {
@@ -187,11 +198,8 @@ CMouseEventResult CQMNumericalLFOControl::onMouseDown(CPoint& where, const CButt
 {
     if (!sync)
         return CQMNumericalFrequencyControl::onMouseDown(where, buttons);
-    if (!(buttons & kLButton))
-        return kMouseEventNotHandled;
-    beginEdit();
-    anchor = where;
-    return onMouseMoved(where, buttons);
+    // Synced, the rate drags by the weight the last free press picked.
+    return dragByWeight(where, buttons, digitStep);
 }
 
 void CQMNumericalLFOControl::setSync(bool on)
@@ -244,12 +252,7 @@ CMouseEventResult CQMNumericalDelayControl::onMouseDown(CPoint& where, const CBu
     if (mode == 0)
         return CQMNumericalTimeControl::onMouseDown(where, buttons);
     // Sync values are counted one by one.
-    if (!(buttons & kLButton))
-        return kMouseEventNotHandled;
-    beginEdit();
-    anchor = where;
-    digitStep = 1.f;
-    return onMouseMoved(where, buttons);
+    return dragByWeight(where, buttons, 1.f);
 }
 
 void CQMNumericalDelayControl::setValue(float newValue)

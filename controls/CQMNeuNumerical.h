@@ -44,6 +44,10 @@ class CQMNeuNumerical : public CQMNumerical
                     VSTGUI::CMouseEventResult& result);
     // Draws text at textAlpha and marks the display clean.
     void drawText(VSTGUI::CDrawContext* context);
+    // A press that picks no digit: the left button only, the edit begun, the anchor, and
+    // each step then moves weight (no default-value click).
+    VSTGUI::CMouseEventResult dragByWeight(VSTGUI::CPoint& where,
+                                           const VSTGUI::CButtonState& buttons, float weight);
 
     VSTGUI::int32 digitIndex{0};
     float digitStep{1.f};
