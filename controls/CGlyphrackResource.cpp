@@ -16,6 +16,12 @@ uint16 readLittleEndian16(const uint8* bytes)
     return static_cast<uint16>(bytes[0] | (bytes[1] << 8));
 }
 
+// How far a glyph takes a measured text on.
+double measuredWidth(const GlyphRecord& g)
+{
+    return static_cast<double>(g.advance) - static_cast<double>(g.overhang);
+}
+
 // Base names are at most 35 characters, so that the name and ".png" fit this buffer.
 constexpr size_t kPictureNameSize = 40;
 
@@ -44,7 +50,6 @@ CGlyphrackResource::CGlyphrackResource(long fontId, int32 verticalOffset)
 CGlyphrackResource::~CGlyphrackResource()
 {
     glyphImage->forget();
-    characterMap.clear();
 }
 
 void CGlyphrackResource::loadTable(const std::string& baseName)
@@ -138,10 +143,7 @@ double CGlyphrackResource::getStringWidth(std::string text)
 {
     double width = 0;
     for (char c : text)
-    {
-        const GlyphRecord g = getGlyph(c);
-        width += static_cast<double>(g.advance) - static_cast<double>(g.overhang);
-    }
+        width += measuredWidth(getGlyph(c));
     return width;
 }
 
@@ -152,8 +154,7 @@ uint16 CGlyphrackResource::countFittingChars(std::string text, double limit)
     const size_t length = std::min<size_t>(text.size(), 0xFFFF);
     for (size_t i = 0; i < length; ++i)
     {
-        const GlyphRecord g = getGlyph(text[i]);
-        width += static_cast<double>(g.advance) - static_cast<double>(g.overhang);
+        width += measuredWidth(getGlyph(text[i]));
         if (width > limit)
             return static_cast<uint16>(i);
     }
