@@ -46,16 +46,21 @@ void CQMVPopupMenu::keepHoverIndexInRange()
         hoverIndex = 0;
 }
 
+void CQMVPopupMenu::fitOpenRectToEntries()
+{
+    openRect.bottom = openRect.top + entryCount() * itemHeight;
+}
+
 void CQMVPopupMenu::addEntry(const std::string& text)
 {
     entries.push_back(text);
-    openRect.bottom = openRect.top + entryCount() * itemHeight;
+    fitOpenRectToEntries();
 }
 
 void CQMVPopupMenu::setEntries(const std::vector<std::string>& texts)
 {
     entries = texts;
-    openRect.bottom = openRect.top + entryCount() * itemHeight;
+    fitOpenRectToEntries();
     // Fewer entries than before: the shown one may be gone.
     keepHoverIndexInRange();
 }

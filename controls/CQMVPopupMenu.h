@@ -57,6 +57,8 @@ class CQMVPopupMenu : public VSTGUI::CControl
     VSTGUI::int32 entryCount() const { return static_cast<VSTGUI::int32>(entries.size()); }
     // Keeps hoverIndex on an existing entry (0 when there is none).
     void keepHoverIndexInRange();
+    // One row per entry, from the open list's top.
+    void fitOpenRectToEntries();
 
     std::vector<std::string> entries;
     VSTGUI::CRect closedRect;
