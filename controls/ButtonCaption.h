@@ -19,8 +19,11 @@ inline CQMTextDisplay* makeButtonCaption(const VSTGUI::CRect& button, CGlyphrack
     return caption;
 }
 
-// Copies label into a label buffer, cut to fit; a null label is an empty one.
-template <size_t N> void copyButtonLabel(char (&buffer)[N], const char* label)
+// Copies label into a label buffer, cut to fit (a null label is an empty one), and makes the
+// copy the caption's text.
+template <size_t N>
+void setButtonLabel(char (&buffer)[N], CQMTextDisplay* caption, const char* label)
 {
     std::snprintf(buffer, N, "%s", label ? label : "");
+    caption->setText(buffer);
 }

@@ -9,8 +9,7 @@ CQMLabeledMomentaryButton::CQMLabeledMomentaryButton(const CRect& size, CControl
                                                      CGlyphrackResource* font, const char* text)
     : CMomentaryButton(size, listener, tag, background), caption(makeButtonCaption(size, font))
 {
-    copyButtonLabel(label, text);
-    caption->setText(label);
+    setButtonLabel(label, caption, text);
 }
 
 CQMLabeledMomentaryButton::~CQMLabeledMomentaryButton()
@@ -20,9 +19,8 @@ CQMLabeledMomentaryButton::~CQMLabeledMomentaryButton()
 
 void CQMLabeledMomentaryButton::setLabel(const char* text)
 {
-    copyButtonLabel(label, text);
     setDirty(true);
-    caption->setText(label);
+    setButtonLabel(label, caption, text);
 }
 
 void CQMLabeledMomentaryButton::draw(CDrawContext* context)

@@ -9,8 +9,7 @@ CQMLabeledMovieButton::CQMLabeledMovieButton(const CRect& size, CControlListener
                                              CGlyphrackResource* font, const char* text)
     : CQMMovieButton(size, listener, tag, background), caption(makeButtonCaption(size, font))
 {
-    copyButtonLabel(label, text);
-    caption->setText(label);
+    setButtonLabel(label, caption, text);
 }
 
 CQMLabeledMovieButton::~CQMLabeledMovieButton()
@@ -20,9 +19,8 @@ CQMLabeledMovieButton::~CQMLabeledMovieButton()
 
 void CQMLabeledMovieButton::setLabel(const char* text)
 {
-    copyButtonLabel(label, text);
     setDirty(true);
-    caption->setText(label);
+    setButtonLabel(label, caption, text);
 }
 
 void CQMLabeledMovieButton::draw(CDrawContext* context)
