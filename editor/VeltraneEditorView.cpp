@@ -48,6 +48,23 @@ CBitmap* loadPicture(const char* name)
     return new CBitmap(CResourceDescription(name));
 }
 
+// A picture of the bundle held while the view that shows it is made: the view keeps a
+// reference of its own, so this one goes at the end of the statement that makes it.
+class LoadedPicture
+{
+  public:
+    explicit LoadedPicture(const char* name) : picture(loadPicture(name)) {}
+    ~LoadedPicture() { picture->forget(); }
+    LoadedPicture(const LoadedPicture&) = delete;
+    LoadedPicture& operator=(const LoadedPicture&) = delete;
+
+    operator CBitmap*() const { return picture; }
+    CBitmap* operator->() const { return picture; }
+
+  private:
+    CBitmap* picture;
+};
+
 // What the pad shades for each filter type, in the order of the type list.
 constexpr XYShadingKind kShadingOfFilterType[] = {
     kShadingLowPass,  // "2 pole LP"
@@ -211,19 +228,9 @@ CView* VeltraneEditorView::makeView(int row)
     switch (r.kind)
     {
     case EditorViewKind::kSyncButton:
-    {
-        CBitmap* picture = loadPicture(r.text);
-        auto* view = new CQMMovieButton(r.rect, this, r.tag, picture);
-        picture->forget();
-        return view;
-    }
+        return new CQMMovieButton(r.rect, this, r.tag, LoadedPicture(r.text));
     case EditorViewKind::kPresetButton:
-    {
-        CBitmap* picture = loadPicture(r.text);
-        auto* view = new CMomentaryButton(r.rect, this, r.tag, picture);
-        picture->forget();
-        return view;
-    }
+        return new CMomentaryButton(r.rect, this, r.tag, LoadedPicture(r.text));
     case EditorViewKind::kFrequencyDisplay:
         return new CQMNumericalFrequencyControl(r.rect, this, r.tag, valueFont, r.digits,
                                                 kAlignLeft, true, r.minimum, r.maximum);
@@ -273,23 +280,16 @@ CView* VeltraneEditorView::makeView(int row)
         return menu;
     }
     case EditorViewKind::kRoutingSwitch:
-    {
-        CBitmap* picture = loadPicture(r.text);
-        auto* view = new CHorizontalSwitch(r.rect, this, r.tag, 3, 28, 3, picture, CPoint(0, 0));
-        picture->forget();
-        return view;
-    }
+        return new CHorizontalSwitch(r.rect, this, r.tag, 3, 28, 3, LoadedPicture(r.text),
+                                     CPoint(0, 0));
     case EditorViewKind::kSaturationSlider:
     {
-        CBitmap* handle = loadPicture(r.text);
-        CBitmap* track = loadPicture(Veltrane::Gui::kSliderBackgroundPicture);
+        const LoadedPicture handle(r.text);
+        const LoadedPicture track(Veltrane::Gui::kSliderBackgroundPicture);
         const auto minPos = static_cast<int32>(r.rect.left);
         const auto maxPos = static_cast<int32>(r.rect.right - handle->getWidth());
-        auto* view = new CHorizontalSlider(r.rect, this, r.tag, minPos, maxPos, handle, track,
-                                           CPoint(0, 0), kLeft);
-        handle->forget();
-        track->forget();
-        return view;
+        return new CHorizontalSlider(r.rect, this, r.tag, minPos, maxPos, handle, track,
+                                     CPoint(0, 0), kLeft);
     }
     case EditorViewKind::kMeters:
         vuMeters = new CVeltraneVUMeters(r.rect);
@@ -298,13 +298,8 @@ CView* VeltraneEditorView::makeView(int row)
         xyControl = new CVeltraneXYControl(r.rect, this);
         return xyControl;
     case EditorViewKind::kSplashScreen:
-    {
-        CBitmap* picture = loadPicture(r.text);
-        auto* view = new CSplashScreen(r.rect, this, r.tag, picture, Veltrane::kSplashDisplayRect,
-                                       CPoint(0, 0));
-        picture->forget();
-        return view;
-    }
+        return new CSplashScreen(r.rect, this, r.tag, LoadedPicture(r.text),
+                                 Veltrane::kSplashDisplayRect, CPoint(0, 0));
     }
     return nullptr;
 }
