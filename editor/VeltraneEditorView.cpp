@@ -517,9 +517,10 @@ void VeltraneEditorView::choosePreset(CControl* control)
     for (const auto& preset : presetWidget->getPresetItems())
         if (preset.item == entry)
         {
+            // Showing the name clears the widget's mark; valueChanged then sets it from the
+            // controller's flag, which a load clears and a failed load leaves.
             presetWidget->selectPresetItem(entry);
-            if (veltrane->loadPreset(selectedPresetPath(presetWidget).data()))
-                presetWidget->setPresetModified(false);
+            veltrane->loadPreset(selectedPresetPath(presetWidget).data());
             return;
         }
     COptionMenu* root = presetWidget->getPresetMenu();
@@ -564,11 +565,11 @@ void VeltraneEditorView::saveChosenPreset(const char* chosen)
     if (!presetWidget)
         return;
     presetWidget->refreshPresetList();
-    // The name is the file's, without folders and without the extension.
+    // The name is the file's, without folders and without the extension; a name shown
+    // anew carries no modified mark.
     const size_t slash = path.rfind('/');
     const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
     presetWidget->setPresetName(fileName.substr(0, fileName.size() - extension.size()).c_str());
-    presetWidget->setPresetModified(false);
 }
 
 //------------------------------------------------------------------------------
