@@ -6,6 +6,7 @@
 #include "../vstgui/support.h"
 
 #include "controls/CMomentaryButton.h"
+#include "controls/CQMControl.h"
 #include "controls/CQMMovieButton.h"
 #include "controls/CQMNeuNumerical.h"
 #include "controls/CQMNumerical.h"
@@ -142,11 +143,7 @@ class EditorFixture : public testing::Test
 
     static CControl* control(VeltraneEditorView* view, int32 tag)
     {
-        for (int32 i = 0; i < view->getFrame()->getNbViews(); ++i)
-            if (auto* c = dynamic_cast<CControl*>(view->getFrame()->getView(i)))
-                if (c->getTag() == tag)
-                    return c;
-        return nullptr;
+        return findControlByTag(view->getFrame(), tag);
     }
 
     std::vector<EditCall> editsOf(ParamID id) const
