@@ -602,26 +602,17 @@ int32 VeltraneEditorView::controlModifierClicked(CControl* control, CButtonState
     const int32 tag = control->getTag();
     if (tag < 0 || tag > Veltrane::kLastParameterTag || !(buttons & kRButton))
         return 0;
-    IComponentHandler* handler = controller->getComponentHandler();
-    if (!handler)
-        return 0;
-    IComponentHandler3* handler3 = nullptr;
-    if (handler->queryInterface(IComponentHandler3::iid, reinterpret_cast<void**>(&handler3)) !=
-            kResultOk ||
-        !handler3)
+    FUnknownPtr<IComponentHandler3> handler3(controller->getComponentHandler());
+    if (!handler3)
         return 0;
     const ParamID paramId = static_cast<ParamID>(tag);
-    IContextMenu* menu = handler3->createContextMenu(static_cast<IPlugView*>(this), &paramId);
+    IPtr<IContextMenu> menu =
+        owned(handler3->createContextMenu(static_cast<IPlugView*>(this), &paramId));
     if (!menu)
-    {
-        handler3->release();
         return 0;
-    }
     CPoint where;
     frame->getCurrentMouseLocation(where);
     menu->popup(static_cast<UCoord>(where.x), static_cast<UCoord>(where.y));
-    menu->release();
-    handler3->release();
     return 1;
 }
 
