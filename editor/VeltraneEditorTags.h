@@ -2,6 +2,8 @@
 // show a parameter carry as their tags.
 #pragma once
 
+#include "plugin/VeltraneIds.h"
+
 #include "vstgui/vstguibase.h"
 
 namespace Veltrane
@@ -31,5 +33,18 @@ constexpr VSTGUI::int32 kLastParameterTag = 17;
 
 // Views that carry no tag of their own (the meters, the captions).
 constexpr VSTGUI::int32 kNoTag = -1;
+
+// The XY handles' value tags and the parameters they stand for: the controller turns the
+// pad's values into edits of these parameters, and the editor brackets the handles'
+// gestures and moves the handles by them.
+struct XYPadAxis
+{
+    VSTGUI::int32 tag;
+    Steinberg::Vst::ParamID id;
+};
+inline constexpr XYPadAxis kXYPadAxes[] = {{kTagXYHandle1X, Steinberg::Vst::kFrequency1Id},
+                                           {kTagXYHandle1Y, Steinberg::Vst::kResonance1Id},
+                                           {kTagXYHandle2X, Steinberg::Vst::kFrequency2Id},
+                                           {kTagXYHandle2Y, Steinberg::Vst::kResonance2Id}};
 
 } // namespace Veltrane

@@ -82,17 +82,6 @@ constexpr XYShadingKind kShadingOfFilterType[] = {
     kShadingBypassed, // "-bypassed-"
 };
 
-// The XY pad's axis tags and the parameters they stand for.
-struct PadAxis
-{
-    int32 tag;
-    ParamID id;
-};
-constexpr PadAxis kPadAxes[] = {{Veltrane::kTagXYHandle1X, kFrequency1Id},
-                                {Veltrane::kTagXYHandle1Y, kResonance1Id},
-                                {Veltrane::kTagXYHandle2X, kFrequency2Id},
-                                {Veltrane::kTagXYHandle2Y, kResonance2Id}};
-
 // The parameters whose edits a gesture under tag brackets; their count (0 to 2).
 int editedParameters(int32 tag, ParamID (&ids)[2])
 {
@@ -101,7 +90,7 @@ int editedParameters(int32 tag, ParamID (&ids)[2])
         ids[0] = static_cast<ParamID>(tag);
         return 1;
     }
-    for (const PadAxis& axis : kPadAxes)
+    for (const Veltrane::XYPadAxis& axis : Veltrane::kXYPadAxes)
         if (axis.tag == tag)
         {
             ids[0] = axis.id;
@@ -432,7 +421,7 @@ void VeltraneEditorView::followOnXYPad(int32 id, float value)
 {
     if (!xyControl)
         return;
-    for (const PadAxis& axis : kPadAxes)
+    for (const Veltrane::XYPadAxis& axis : Veltrane::kXYPadAxes)
         if (static_cast<int32>(axis.id) == id)
             xyControl->setValueForTag(axis.tag, value);
 }

@@ -2,6 +2,7 @@
 
 #include "plugin/VeltraneParameters.h"
 
+#include "editor/VeltraneEditorTags.h"
 #include "editor/VeltraneEditorView.h"
 
 #include "base/source/fstreamer.h"
@@ -28,16 +29,6 @@ constexpr const char* kLfoShapeNames[] = {
     "25% pulse", "spike",    "pattern 1", "pattern 2", "pattern 3", "pattern 4",
 };
 constexpr const char* kRoutingNames[] = {"Series", "Parallel", "Stereo"};
-
-// The control value-changed tags of the XY pad's handles and the parameters
-// they move.
-struct TagMapping
-{
-    int32 tag;
-    ParamID id;
-};
-constexpr TagMapping kXYPadTags[] = {
-    {26, kFrequency1Id}, {27, kResonance1Id}, {29, kFrequency2Id}, {30, kResonance2Id}};
 
 template <size_t N>
 StringListParameter* makeList(const TChar* title, ParamID tag, const char* const (&names)[N])
@@ -164,7 +155,7 @@ tresult PLUGIN_API VeltraneController::notify(IMessage* message)
         {
             std::memcpy(&tag, data, 4);
             std::memcpy(&value, static_cast<const char*>(data) + 4, 4);
-            for (const TagMapping& mapping : kXYPadTags)
+            for (const Veltrane::XYPadAxis& mapping : Veltrane::kXYPadAxes)
             {
                 if (mapping.tag != tag)
                     continue;
