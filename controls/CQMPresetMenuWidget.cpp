@@ -7,7 +7,6 @@
 #include "vstgui/cframe.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace VSTGUI
@@ -125,14 +124,9 @@ void CQMPresetMenuWidget::getPresetPath(char* destination)
         return;
     const PresetItem& preset = presetItems[currentIndex];
     const char* folder = preset.owner ? preset.owner->getFolderPath() : nullptr;
-    const int capacity = Steinberg::Vst::getPresetPathCapacity();
-    const int length =
-        std::snprintf(destination, static_cast<size_t>(capacity), "%s%s%s%s", folder ? folder : "",
-                      Steinberg::Vst::getPresetPathSeparator(), preset.item->getTitle(),
-                      Steinberg::Vst::getPresetFileExtension());
-    // A cut path would name another file.
-    if (length < 0 || length >= capacity)
-        destination[0] = 0;
+    const std::string path =
+        Steinberg::Vst::getPresetFilePath(folder ? folder : "", preset.item->getTitle());
+    std::strcpy(destination, path.c_str());
 }
 
 CMenuItem* CQMPresetMenuWidget::showPreset(uint32 index)

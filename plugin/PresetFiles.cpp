@@ -95,11 +95,8 @@ bool readDefaultPreset(ParameterRecord& record)
     {
         if (!folder)
             continue;
-        std::string path(static_cast<size_t>(getPresetPathCapacity()), '\0');
-        const int length =
-            std::snprintf(path.data(), path.size(), "%s%s%s%s", folder, getPresetPathSeparator(),
-                          "Default", getPresetFileExtension());
-        if (length < 0 || length >= getPresetPathCapacity())
+        const std::string path = getPresetFilePath(folder, "Default");
+        if (path.empty())
             continue;
         struct stat info;
         if (::stat(path.c_str(), &info) != 0)

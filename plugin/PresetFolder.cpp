@@ -140,5 +140,14 @@ int getPresetPathCapacity()
     return kPresetPathCapacity;
 }
 
+std::string getPresetFilePath(const char* folder, const char* name)
+{
+    std::string path =
+        std::string(folder) + getPresetPathSeparator() + name + getPresetFileExtension();
+    if (path.size() >= static_cast<size_t>(kPresetPathCapacity))
+        path.clear();
+    return path;
+}
+
 } // namespace Vst
 } // namespace Steinberg

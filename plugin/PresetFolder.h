@@ -15,6 +15,8 @@
 // empty. The settings are set up when the module is loaded and read-only afterwards.
 #pragma once
 
+#include <string>
+
 namespace Steinberg
 {
 namespace Vst
@@ -47,6 +49,10 @@ const char* getPresetPathSeparator();
 const char* getPresetFileExtension();
 // The size of every buffer a preset path is built in, terminator included.
 int getPresetPathCapacity();
+// The file of the preset name in folder: folder, separator, name and extension; empty
+// when it would not fit in getPresetPathCapacity bytes, as a cut path would name another
+// file.
+std::string getPresetFilePath(const char* folder, const char* name);
 
 } // namespace Vst
 } // namespace Steinberg
