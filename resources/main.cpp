@@ -3,13 +3,12 @@
 //   veltrane-resources CONTENTS
 //       writes CONTENTS/Info.plist and, into CONTENTS/Resources, the eight pictures and
 //       the three bitmap fonts (a .png glyph sheet and a .tab glyph table each)
-//   veltrane-resources --preview CONTENTS OUT.png
-//       composes a still of the window from the resources in CONTENTS
+//
+// The window drawn from them is the editor's own headless render (WindowRenderTest).
 #include "BitmapFont.h"
 #include "FontFace.h"
 #include "InfoPlist.h"
 #include "Pictures.h"
-#include "WindowPreview.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -91,14 +90,11 @@ int main(int argc, char** argv)
     const std::string first = argc > 1 ? argv[1] : "";
     bool ok = false;
     std::string error;
-    if (argc == 2 && first != "--help" && first != "--preview")
+    if (argc == 2 && first.rfind("--", 0) != 0)
         ok = generate(first, error);
-    else if (argc == 4 && first == "--preview")
-        ok = writeWindowPreview(argv[2], argv[3], error);
     else
     {
-        std::fprintf(stderr, "usage: %s CONTENTS\n       %s --preview CONTENTS OUT.png\n", argv[0],
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s CONTENTS\n", argv[0]);
         return 2;
     }
     FontFace::releaseLibraries();
