@@ -60,9 +60,5 @@ inline constexpr Box kPresetNext = viewWithTag(kTagPresetNext);
 inline constexpr Box kSplashArea = viewWithTag(kTagSplash);
 inline constexpr Box kSplashDisplay = boxOf(kSplashDisplayRect);
 
-// The numeric displays draw their text from their left edge, bottom-aligned in their
-// 32-pixel row; their rectangles are wider than what they show and overlap.
-inline constexpr int kNumericHeight = viewWithTag(Steinberg::Vst::kFrequency1Id).height();
-
 } // namespace Resources
 } // namespace Veltrane
