@@ -4,6 +4,7 @@
 // control that draws itself.
 #pragma once
 
+#include "editor/CVeltraneXYControl.h"
 #include "editor/VeltraneEditorLayout.h"
 #include "plugin/VeltraneIds.h"
 
@@ -53,7 +54,8 @@ inline constexpr Box kRoutingSwitch = viewWithTag(Steinberg::Vst::kRoutingId);
 inline constexpr int kRoutingPositions = 3; // Series, Parallel, Stereo
 inline constexpr Box kSaturationSlider = viewWithTag(Steinberg::Vst::kSaturationId);
 inline constexpr Box kXYPad = viewOfKind(EditorViewKind::kXYPad);
-inline constexpr int kXYHandleSize = 13; // the pad's handles travel its size less this
+// The pad's handles travel its size less their own.
+inline constexpr double kXYHandleSize = CVeltraneXYControl::kHandleSize;
 inline constexpr Box kPresetName = viewWithTag(kTagPresetMenu);
 inline constexpr Box kPresetPrevious = viewWithTag(kTagPresetPrevious);
 inline constexpr Box kPresetNext = viewWithTag(kTagPresetNext);
