@@ -396,8 +396,7 @@ void VeltraneEditorView::updateParameter(int32 id, double value)
         case kLfoSyncId:
         {
             control->setValue(single);
-            // The same threshold as the parameter's own switch between hertz and notes.
-            const bool synced = value > 0.5;
+            const bool synced = VeltraneController::isLfoSyncOn(value);
             showLfoRate(synced, controller->getParamNormalized(kLfoRateId));
             showLfoRateDisplay(synced);
             break;
@@ -414,7 +413,8 @@ void VeltraneEditorView::updateParameter(int32 id, double value)
 
 bool VeltraneEditorView::isLfoSynced() const
 {
-    return controller && controller->getParamNormalized(kLfoSyncId) > 0.5;
+    return controller &&
+           VeltraneController::isLfoSyncOn(controller->getParamNormalized(kLfoSyncId));
 }
 
 void VeltraneEditorView::followOnXYPad(int32 id, float value)
@@ -464,7 +464,7 @@ void VeltraneEditorView::valueChanged(CControl* control)
             value =
                 controller->plainParamToNormalized(static_cast<ParamID>(tag), control->getValue());
         if (tag == kLfoSyncId)
-            showLfoRateDisplay(value > 0.5);
+            showLfoRateDisplay(VeltraneController::isLfoSyncOn(value));
         controller->setParamNormalized(static_cast<ParamID>(tag), value);
         controller->performEdit(static_cast<ParamID>(tag), value);
     }

@@ -221,7 +221,7 @@ tresult PLUGIN_API VeltraneController::setParamNormalized(ParamID tag, ParamValu
     if (tag == kLfoSyncId)
     {
         if (auto* rate = dynamic_cast<VeltraneLFORateParameter*>(getParameterObject(kLfoRateId)))
-            rate->setSync(value > 0.5);
+            rate->setSync(isLfoSyncOn(value));
     }
     // By index: a view's update may not change the list, but it must not be
     // walked by an iterator that a change would invalidate either.

@@ -66,6 +66,8 @@ class VeltraneController : public EditControllerEx1, public IMidiMapping
     // Keeps at most 29 characters.
     void setPresetName(const char* name);
     bool isPresetModified() const { return presetModified; }
+    // Whether an LFO Sync value (normalised) has the LFO Rate in note values, not hertz.
+    static bool isLfoSyncOn(ParamValue lfoSync) { return lfoSync > 0.5; }
 
     // Preset files: the controller state in a VST 3 preset container.
     bool savePreset(const char* path);
