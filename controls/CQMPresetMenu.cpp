@@ -3,7 +3,6 @@
 #include "plugin/PresetFolder.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <string>
@@ -82,14 +81,13 @@ CQMPresetMenu::CQMPresetMenu(const CRect& size, CControlListener* listener, int3
     : COptionMenu(size, listener, tag, nullptr, nullptr, kMenuStyle)
 {
     setFolderPath(tag != -1 ? getPresetFolderPath() : path);
-    removeAllEntry();
     if (folderPath)
-        scanFolder(folderPath.get());
+        scanFolder(folderPath->c_str());
 }
 
-CQMPresetMenu::CQMPresetMenu(const CQMPresetMenu& menu) : COptionMenu(menu)
+CQMPresetMenu::CQMPresetMenu(const CQMPresetMenu& menu)
+    : COptionMenu(menu), folderPath(menu.folderPath)
 {
-    setFolderPath(menu.folderPath.get());
 }
 
 CQMPresetMenu::~CQMPresetMenu() = default;
@@ -97,10 +95,8 @@ CQMPresetMenu::~CQMPresetMenu() = default;
 void CQMPresetMenu::setFolderPath(const char* path)
 {
     folderPath.reset();
-    if (!path || std::strlen(path) >= static_cast<size_t>(getPresetPathCapacity()))
-        return;
-    folderPath.reset(new char[static_cast<size_t>(getPresetPathCapacity())]);
-    std::strcpy(folderPath.get(), path);
+    if (path && std::strlen(path) < static_cast<size_t>(getPresetPathCapacity()))
+        folderPath = path;
 }
 
 void CQMPresetMenu::rescanFolder(const char* path)
@@ -114,7 +110,7 @@ void CQMPresetMenu::rescanFolder(const char* path)
 
 void CQMPresetMenu::copyFolderPath(char* destination) const
 {
-    std::strcpy(destination, folderPath ? folderPath.get() : "");
+    std::strcpy(destination, folderPath ? folderPath->c_str() : "");
 }
 
 void CQMPresetMenu::scanFolder(const char* path)

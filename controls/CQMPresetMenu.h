@@ -11,7 +11,8 @@
 
 #include "vstgui/coptionmenu.h"
 
-#include <memory>
+#include <optional>
+#include <string>
 
 namespace VSTGUI
 {
@@ -38,7 +39,7 @@ class CQMPresetMenu : public COptionMenu
     // The folder into destination (getPresetPathCapacity bytes), "" without one.
     void copyFolderPath(char* destination) const;
     // The folder listed, or null.
-    const char* getFolderPath() const { return folderPath.get(); }
+    const char* getFolderPath() const { return folderPath ? folderPath->c_str() : nullptr; }
 
     CLASS_METHODS(CQMPresetMenu, COptionMenu)
 
@@ -48,7 +49,7 @@ class CQMPresetMenu : public COptionMenu
 
     void setFolderPath(const char* path);
 
-    std::unique_ptr<char[]> folderPath;
+    std::optional<std::string> folderPath;
 };
 
 } // namespace VSTGUI
