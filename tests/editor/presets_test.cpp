@@ -55,11 +55,6 @@ class PresetsTest : public EditorFixture
             loop.pump(10);
         return view->getRefCount() == 1;
     }
-    static bool exists(const std::string& path)
-    {
-        struct stat s;
-        return stat(path.c_str(), &s) == 0;
-    }
 
     StandInSaveDialog dialog{"editor-dialog"};
 };
@@ -131,11 +126,11 @@ TEST_F(PresetsTest, AChoiceInTheMenuLoadsThePresetEvenOneNamedLikeTheSaveEntry)
 TEST_F(PresetsTest, SaveAsksForANameInThePresetFolderAndTheNewPresetIsInTheMenu)
 {
     VeltraneEditorView* view = openView();
-    ASSERT_FALSE(exists(folder())); // made only for the dialog
+    ASSERT_FALSE(std::filesystem::exists(folder())); // made only for the dialog
     controller->setParamNormalized(kRoutingId, 0.5);
     answer(folder() + "/Bright");
     chooseInMenu(view, view->getPresetWidget()->getPresetMenu()->getNbEntries() - 1);
-    EXPECT_TRUE(exists(folder()));
+    EXPECT_TRUE(std::filesystem::exists(folder()));
     ASSERT_TRUE(waitForDialog(view));
     const std::string arguments = dialogArguments();
     EXPECT_NE(arguments.find("--save"), std::string::npos);
@@ -143,7 +138,7 @@ TEST_F(PresetsTest, SaveAsksForANameInThePresetFolderAndTheNewPresetIsInTheMenu)
     EXPECT_NE(arguments.find("--filename=" + folder() + "/"), std::string::npos);
     EXPECT_NE(arguments.find("--file-filter=Quellmark Preset | *.qmpf"), std::string::npos);
 
-    EXPECT_TRUE(exists(folder() + "/Bright.qmpf"));
+    EXPECT_TRUE(std::filesystem::exists(folder() + "/Bright.qmpf"));
     CQMPresetMenuWidget* widget = view->getPresetWidget();
     EXPECT_STREQ(widget->getPresetName(), "Bright");
     EXPECT_TRUE(widget->isNameClean());
@@ -175,7 +170,7 @@ TEST_F(PresetsTest, SavePathsKeepTheirExtensionOnceAndTheNameComesFromTheFileAlo
         answer(c.chosen);
         chooseInMenu(view, view->getPresetWidget()->getPresetMenu()->getNbEntries() - 1);
         ASSERT_TRUE(waitForDialog(view));
-        EXPECT_TRUE(exists(c.saved));
+        EXPECT_TRUE(std::filesystem::exists(c.saved));
         EXPECT_STREQ(view->getPresetWidget()->getPresetName(), c.name.c_str());
     }
 
@@ -220,5 +215,5 @@ TEST_F(PresetsTest, ClosingTheWindowWithTheDialogOpenEndsItWithoutTouchingTheVie
     EXPECT_EQ(view->getRefCount(), 2); // the dialog holds the view
     closeView(view);
     EXPECT_EQ(view->getRefCount(), 1);
-    EXPECT_FALSE(exists(folder() + "/Never.qmpf"));
+    EXPECT_FALSE(std::filesystem::exists(folder() + "/Never.qmpf"));
 }

@@ -36,12 +36,6 @@ int64_t resourcePixel(const std::string& name, int x, int y)
     return pngPixel(kResources + "/" + name, x, y);
 }
 
-bool exists(const std::string& path)
-{
-    struct stat s;
-    return stat(path.c_str(), &s) == 0;
-}
-
 // Where a filter handle's centre lies for its parameters' values.
 CPoint handleCentre(double frequency, double resonance)
 {
@@ -246,7 +240,7 @@ TEST_F(WindowSession, AUserSessionEditsWhatTheGesturesMean)
     EXPECT_DOUBLE_EQ(value(kRoutingId), 1.0);
     answer(folder() + "/First");
     chooseInPresetMenu(57); // a separator, then "Save Preset..."
-    ASSERT_TRUE(waitFor([&] { return exists(folder() + "/First.qmpf"); }));
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(folder() + "/First.qmpf"); }));
     const std::string args = dialog.arguments();
     EXPECT_NE(args.find("--title=Enter a name for the preset file"), std::string::npos);
     EXPECT_NE(args.find("--filename=" + folder() + "/"), std::string::npos);
@@ -255,7 +249,7 @@ TEST_F(WindowSession, AUserSessionEditsWhatTheGesturesMean)
     ASSERT_TRUE(waitFor([&] { return value(kRoutingId) == 0.0; }));
     answer(folder() + "/Second");
     chooseInPresetMenu(75); // "First", a separator, "Save Preset..."
-    ASSERT_TRUE(waitFor([&] { return exists(folder() + "/Second.qmpf"); }));
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(folder() + "/Second.qmpf"); }));
 
     // The arrows: the list starts at "First"; next loads "Second", previous "First".
     window->click(346, 52);
