@@ -109,7 +109,7 @@ void CDecimalDigit::draw(CDrawContext* context)
         drawCell(context, cell++, kPointPicture);
         if (fracDigits > 0)
         {
-            float fraction = value - std::trunc(value);
+            float fraction = value - whole;
             for (int32 i = 0; i < fracDigits; ++i)
                 fraction *= 10.f;
             drawDigits(context, cell, std::abs(wholePart(fraction)), tenToThe(fracDigits),
