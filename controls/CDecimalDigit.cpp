@@ -103,8 +103,9 @@ void CDecimalDigit::draw(CDrawContext* context)
         if (showSign)
             drawCell(context, cell++, shown < 0.f ? kMinusPicture : kPlusPicture);
         // From the float limit, which may lie above 10^intDigits - 1: the extra leading
-        // digits then show as 9.
-        const int64 integerPlaces = wholePart(vmax) + 1;
+        // digits then show as 9. A limit set lower leaves the cells their decimal places
+        // (no place may fall to 0 on the way down).
+        const int64 integerPlaces = std::max(wholePart(vmax) + 1, tenToThe(intDigits));
         cell = drawDigits(context, cell, std::abs(wholePart(shown)), integerPlaces, intDigits);
         drawCell(context, cell++, kPointPicture);
         if (fracDigits > 0)

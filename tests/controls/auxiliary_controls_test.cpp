@@ -140,6 +140,33 @@ TEST_F(DecimalDigitTest, TheInitialValueIsLimitedToTheDigits)
     EXPECT_EQ(cells(*display, 5), (std::vector<int>{Plus, 9, 9, P, -1}));
 }
 
+TEST_F(DecimalDigitTest, AMaximumSetBelowTheDigitsKeepsEveryCellADecimalPlace)
+{
+    // The integer cells keep their places (hundreds, tens, ones for three digits) whatever
+    // the owner's limit: a value above it shows as the limit, with its own fraction.
+    struct Case
+    {
+        int32 intDigits;
+        float max, value;
+        std::vector<int> pictures;
+    };
+    const Case cases[] = {
+        {3, 5.f, 3.5f, {Plus, 0, 0, 3, P, 5, -1}},   {3, 5.f, 7.f, {Plus, 0, 0, 5, P, 0, -1}},
+        {3, 50.f, 42.f, {Plus, 0, 4, 2, P, 0, -1}},  {3, 500.f, 999.f, {Plus, 5, 0, 0, P, 0, -1}},
+        {3, 998.f, 17.f, {Plus, 0, 1, 7, P, 0, -1}}, {3, 0.f, 0.f, {Plus, 0, 0, 0, P, 0, -1}},
+        {2, 9.f, 9.f, {Plus, 0, 9, P, 0, -1}},       {1, 0.5f, 0.25f, {Plus, 0, P, 2, -1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.intDigits << " digits, max " << c.max << ", " << c.value);
+        Held<CDecimalDigit> display(make(0, c.intDigits, 1));
+        display->setMax(c.max);
+        display->setValue(c.value);
+        EXPECT_EQ(cells(*display, static_cast<int>(c.pictures.size())), c.pictures);
+    }
+}
+
 TEST_F(DecimalDigitTest, SignAndFractionDigitsFollowTheirSetters)
 {
     Held<CDecimalDigit> display(make(12, 2, 0));
