@@ -225,6 +225,23 @@ CMouseEventResult CQMNumerical::moveTo(const CPoint& where, float newValue)
 
 // CQMFrequencyNumerical
 
+// The base builds its own format, an integer one without decimals, which a double must never
+// be printed through: the format is this class's from the start.
+CQMFrequencyNumerical::CQMFrequencyNumerical(const CRect& size, CControlListener* listener,
+                                             int32 tag, CGlyphrackResource* font, int32 digits,
+                                             int32 decimals, const char* units, int32 align,
+                                             bool zeroPad)
+    : CQMNumerical(size, listener, tag, font, digits, decimals, units, align, zeroPad)
+{
+    CQMFrequencyNumerical::buildFormat();
+}
+
+CQMFrequencyNumerical::CQMFrequencyNumerical(const CQMFrequencyNumerical& numerical)
+    : CQMNumerical(numerical)
+{
+    CQMFrequencyNumerical::buildFormat();
+}
+
 void CQMFrequencyNumerical::setValue(float newValue)
 {
     CControl::setValue(newValue);

@@ -106,7 +106,12 @@ class CQMNumerical : public VSTGUI::CControl
 class CQMFrequencyNumerical : public CQMNumerical
 {
   public:
-    using CQMNumerical::CQMNumerical;
+    // As CQMNumerical's, with the format of the value it starts with.
+    CQMFrequencyNumerical(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener,
+                          VSTGUI::int32 tag, CGlyphrackResource* font, VSTGUI::int32 digits,
+                          VSTGUI::int32 decimals, const char* units, VSTGUI::int32 align,
+                          bool zeroPad);
+    CQMFrequencyNumerical(const CQMFrequencyNumerical& numerical);
 
     void draw(VSTGUI::CDrawContext* context) override;
     void setValue(float newValue) override;

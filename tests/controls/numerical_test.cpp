@@ -394,6 +394,46 @@ TEST_F(NumericDisplay, FrequencyTextsFollowTheValue)
     }
 }
 
+TEST_F(NumericDisplay, FrequencyFormatMatchesTheValueFromConstructionAndInCopies)
+{
+    // Before any setValue the value is the control's start, 0: whole hertz, in a format
+    // for a double (never the integer one a plain display builds without decimals).
+    struct Case
+    {
+        int32 digits, decimals;
+        bool zeroPad;
+        const char* format;
+        const char* text;
+    };
+    const Case cases[] = {
+        {4, 0, false, "%-4.f", "0   "},
+        {4, 0, true, "%04.f", "0000"},
+        {4, 1, true, "%05.f", "00000"},
+        {5, 2, false, "%-6.f", "0     "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        Frequency display(CRect(0, 0, 240, 32), nullptr, 0, font, c.digits, c.decimals, nullptr, 0,
+                          c.zeroPad);
+        EXPECT_STREQ(display.getFormat(), c.format);
+        EXPECT_EQ(shown(&display), c.text);
+        auto* copy = static_cast<CQMNumerical*>(display.newCopy());
+        EXPECT_STREQ(copy->getFormat(), c.format);
+        EXPECT_EQ(shown(copy), c.text);
+        copy->forget();
+    }
+
+    // A copy of a display at 2600 Hz shows it as its original does, before any setValue.
+    Frequency original(CRect(0, 0, 240, 32), nullptr, 0, font, 3, 0, "Hz", 0, true);
+    original.setMax(20000.f);
+    original.setValue(2600.f);
+    EXPECT_EQ(shown(&original), "003kHz");
+    auto* copy = static_cast<CQMNumerical*>(original.newCopy());
+    EXPECT_EQ(shown(copy), "003kHz");
+    copy->forget();
+}
+
 TEST_F(NumericDisplay, FrequencyTextWithUnitsStaysWithinTheBuffer)
 {
     Frequency display(CRect(0, 0, 240, 32), nullptr, 0, font, 4, 2, " Hz", 0, false);
@@ -492,8 +532,8 @@ TEST_F(NumericDisplay, NamesAndCopies)
     frequency.setValue(12345.f);
     auto* frequencyCopy = frequency.newCopy();
     EXPECT_TRUE(frequencyCopy->isTypeOf("CQMFrequencyNumerical"));
-    // Built like a plain display: the value's format comes with the next value.
-    EXPECT_STREQ(static_cast<CQMNumerical*>(frequencyCopy)->getFormat(), "%-05.2f");
+    // The format of the value it was copied with.
+    EXPECT_STREQ(static_cast<CQMNumerical*>(frequencyCopy)->getFormat(), "%05.1f");
     frequencyCopy->forget();
 
     auto* noteCopy = note.newCopy();
