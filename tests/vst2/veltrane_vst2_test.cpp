@@ -230,16 +230,21 @@ protected:
     }
 
     /** Both hosts, and the check that they agree to the last bit. */
-    Signal expectSameAsVst3(const Scenario& s)
+    Signal expectSameAsVst3(const Scenario& s) { return expectSameAsVst3(s, s); }
+
+    /** The same with the values each host sends written separately: vst2 as the VST 2
+        host passes them to setParameter, vst3 as the VST 3 host's normalised values. */
+    Signal expectSameAsVst3(const Scenario& vst2Scenario, const Scenario& vst3Scenario)
     {
-        SCOPED_TRACE(s.name);
-        const Signal input =
-            testInput(s.inputs, static_cast<size_t>(s.block) * s.blocks, s.rate);
+        SCOPED_TRACE(vst2Scenario.name);
+        const Signal input = testInput(
+            vst2Scenario.inputs, static_cast<size_t>(vst2Scenario.block) * vst2Scenario.blocks,
+            vst2Scenario.rate);
         auto effect = openVst2();
         if (!effect)
             return {};
-        const Signal vst2 = playVst2(*effect, s, input);
-        const Signal vst3 = playVst3(s, input);
+        const Signal vst2 = playVst2(*effect, vst2Scenario, input);
+        const Signal vst3 = playVst3(vst3Scenario, input);
         EXPECT_EQ(vst2.size(), vst3.size());
         for (size_t c = 0; c < vst2.size() && c < vst3.size(); ++c)
             for (size_t n = 0; n < vst2[c].size(); ++n)
@@ -334,6 +339,164 @@ TEST_F(VeltraneVst2Test, ParameterTextsComeFromTheControllerWithinEightCharacter
     EXPECT_EQ(plugin->paramDisplay(indexOf(kLfoRateId)).text, "1/4  ");
     EXPECT_FALSE(plugin->canBeAutomated(indexOf(kMeterInLId)));
     EXPECT_TRUE(plugin->canBeAutomated(indexOf(kSaturationId)));
+}
+
+namespace {
+
+// Where a host finds the fields of VstParameterProperties: three floats, the 64-byte label,
+// the flags and four 32-bit integers, in the interface's own layout.
+constexpr size_t kStepFloatAt = 0;
+constexpr size_t kSmallStepFloatAt = 4;
+constexpr size_t kLargeStepFloatAt = 8;
+constexpr size_t kLabelAt = 12;
+constexpr size_t kFlagsAt = 76;
+constexpr size_t kIntegersAt = 80; // minInteger, maxInteger, stepInteger, largeStepInteger
+
+template <typename T>
+T fieldAt(const std::vector<unsigned char>& bytes, size_t at)
+{
+    T value;
+    std::memcpy(&value, bytes.data() + at, sizeof(value));
+    return value;
+}
+
+/** The properties of a parameter as the bytes the host's struct holds afterwards; the
+    struct is filled with garbage first, as a host's stack may be. */
+std::vector<unsigned char> propertiesBytes(Vst2Plugin& effect, int32 index)
+{
+    std::vector<unsigned char> bytes(sizeof(vst2::VstParameterProperties), 0xCD);
+    EXPECT_EQ(effect.dispatch(vst2::effGetParameterProperties, index, 0, bytes.data()), 1);
+    return bytes;
+}
+
+/** The value a host that follows the declared properties passes to setParameter for the
+    entry-th step of a parameter: the declared range's lower end plus that many declared
+    steps, either scaled at once or added one nudge at a time. Without declared steps a
+    host moves by a hundredth of the range. */
+float hostValueForStep(const vst2::VstParameterProperties& p, int steps, bool nudged)
+{
+    float lower = 0.0f, upper = 1.0f;
+    if (p.flags & vst2::kVstParameterUsesIntegerMinMax)
+    {
+        lower = static_cast<float>(p.minInteger);
+        upper = static_cast<float>(p.maxInteger);
+    }
+    float step = (upper - lower) / 100.0f;
+    if (p.flags & vst2::kVstParameterUsesIntStep)
+        step = static_cast<float>(p.stepInteger);
+    else if (p.flags & vst2::kVstParameterUsesFloatStep)
+        step = p.stepFloat;
+    if (!nudged)
+        return lower + static_cast<float>(steps) * step;
+    float value = lower;
+    for (int n = 0; n < steps; ++n)
+        value += step;
+    return value;
+}
+
+// The lists' entries, cut to the 8 characters of effGetParamDisplay.
+const std::vector<std::string> kFilterTypeEntries = {
+    "2 pole L", "3 pole L", "4 pole L", "2 pole H", "4 pole H", "4 pole B", "2 pole n",
+    "LP20",     "HP20",     "914 BP",   "'pod LP",  "VCA",      "-bypasse"};
+const std::vector<std::string> kLfoShapeEntries = {
+    "sine",     "triangle", "ramp up",  "ramp dow", "square",   "33% puls",
+    "25% puls", "spike",    "pattern ", "pattern ", "pattern ", "pattern "};
+const std::vector<std::string> kRoutingEntries = {"Series", "Parallel", "Stereo"};
+
+} // namespace
+
+TEST_F(VeltraneVst2Test, PropertiesDeclareStepsWithinTheZeroToOneOfSetParameter)
+{
+    constexpr int32 kSwitch = vst2::kVstParameterIsSwitch;
+    constexpr int32 kFloatStep = vst2::kVstParameterUsesFloatStep;
+    constexpr struct
+    {
+        ParamID id;
+        const char* label;
+        int32 flags;
+        float step; // the step's fraction of 0 to 1, where one is declared
+    } kCases[] = {
+        {kFrequency1Id, "Frequency 1", 0, 0.0f},
+        {kResonance2Id, "Resonance 2", 0, 0.0f},
+        {kSaturationId, "Saturation", 0, 0.0f},
+        {kMeterOutLId, "Out L", 0, 0.0f},
+        {kLfoSyncId, "LFO Sync", kSwitch, 0.0f},
+        {kType1Id, "Type 1", kFloatStep, 1.0f / 12.0f},
+        {kType2Id, "Type 2", kFloatStep, 1.0f / 12.0f},
+        {kLfoShapeId, "LFO Shape", kFloatStep, 1.0f / 11.0f},
+        {kRoutingId, "Routing", kFloatStep, 0.5f},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.label);
+        const std::vector<unsigned char> bytes = propertiesBytes(*plugin, indexOf(c.id));
+        EXPECT_EQ(fieldAt<int32>(bytes, kFlagsAt), c.flags);
+        EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + kLabelAt), c.label);
+        // No integer range: hosts would take it for the range of setParameter's values.
+        for (size_t at = kIntegersAt; at < kIntegersAt + 16; at += 4)
+            EXPECT_EQ(fieldAt<int32>(bytes, at), 0) << "integer at byte " << at;
+        EXPECT_EQ(fieldAt<float>(bytes, kStepFloatAt), c.step);
+        EXPECT_EQ(fieldAt<float>(bytes, kSmallStepFloatAt), c.step);
+        EXPECT_EQ(fieldAt<float>(bytes, kLargeStepFloatAt), c.step);
+    }
+}
+
+TEST_F(VeltraneVst2Test, AHostFollowingTheDeclaredPropertiesLandsOnTheEntryItMeant)
+{
+    const struct
+    {
+        ParamID id;
+        const char* title;
+        const std::vector<std::string>& entries;
+    } kLists[] = {
+        {kType1Id, "Type 1", kFilterTypeEntries},
+        {kType2Id, "Type 2", kFilterTypeEntries},
+        {kLfoShapeId, "LFO Shape", kLfoShapeEntries},
+        {kRoutingId, "Routing", kRoutingEntries},
+    };
+    for (const auto& list : kLists)
+        for (bool nudged : {false, true})
+        {
+            const int32 index = indexOf(list.id);
+            vst2::VstParameterProperties properties{};
+            ASSERT_EQ(plugin->dispatch(vst2::effGetParameterProperties, index, 0, &properties), 1);
+            const int last = static_cast<int>(list.entries.size()) - 1;
+            for (int entry = 0; entry <= last; ++entry)
+            {
+                SCOPED_TRACE(testing::Message() << list.title << ", entry " << entry
+                                                << (nudged ? ", nudged" : ", scaled"));
+                plugin->setParameter(index, hostValueForStep(properties, entry, nudged));
+                plugin->editIdle();
+                EXPECT_EQ(plugin->paramDisplay(index).text, list.entries[entry]);
+                EXPECT_NEAR(plugin->getParameter(index), static_cast<float>(entry) / last, 1e-6f);
+            }
+        }
+
+    // Sound: Type 1 set through the declared steps plays what the VST 3 processor plays
+    // at that entry's normalised value; below the last entry it is no bypass.
+    vst2::VstParameterProperties properties{};
+    ASSERT_EQ(plugin->dispatch(vst2::effGetParameterProperties, indexOf(kType1Id), 0, &properties),
+              1);
+    Scenario bypassed = scenario("-bypassed-", 44100.0, 256, 2, 2, {{kType1Id, 1.0}});
+    const Signal bypassedOutput = expectSameAsVst3(bypassed);
+    for (int entry = 0; entry <= 12; ++entry)
+    {
+        const std::string name = "Type 1 = " + kFilterTypeEntries[entry];
+        const Scenario vst2Side =
+            scenario(name.c_str(), 44100.0, 256, 2, 2,
+                     {{kType1Id, hostValueForStep(properties, entry, true)},
+                      {kFrequency1Id, 0.45},
+                      {kResonance1Id, 0.6}});
+        const Scenario vst3Side = scenario(name.c_str(), 44100.0, 256, 2, 2,
+                                           {{kType1Id, entry / 12.0},
+                                            {kFrequency1Id, 0.45},
+                                            {kResonance1Id, 0.6}});
+        const Signal output = expectSameAsVst3(vst2Side, vst3Side);
+        if (entry < 12)
+        {
+            EXPECT_TRUE(differ(output, bypassedOutput)) << name << " sounds bypassed";
+        }
+    }
 }
 
 TEST_F(VeltraneVst2Test, ProcessesLikeTheVst3ProcessorSampleForSample)

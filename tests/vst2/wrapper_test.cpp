@@ -118,8 +118,10 @@ TEST_F(WrapperTest, ParameterTextsStayWithinTheInterfaceLimits)
     ASSERT_EQ(plugin->dispatch(vst2::effGetParameterProperties, 0, 0, &properties), 1);
     EXPECT_STREQ(properties.label, "Gain Amount");
     ASSERT_EQ(plugin->dispatch(vst2::effGetParameterProperties, 1, 0, &properties), 1);
-    EXPECT_TRUE(properties.flags & vst2::kVstParameterUsesIntegerMinMax);
-    EXPECT_EQ(properties.maxInteger, 2);
+    // The three-entry list steps by halves of the 0 to 1 that setParameter takes.
+    EXPECT_EQ(properties.flags, vst2::kVstParameterUsesFloatStep);
+    EXPECT_EQ(properties.stepFloat, 0.5f);
+    EXPECT_EQ(properties.maxInteger, 0);
 
     EXPECT_TRUE(plugin->canBeAutomated(0));
     EXPECT_FALSE(plugin->canBeAutomated(2)); // the read-only meter

@@ -632,15 +632,18 @@ bool WrappedEffect::parameterProperties(VstInt32 index, VstParameterProperties* 
     copyString(properties->label, text, kVstMaxLabelLen - 1);
     toAscii(info.shortTitle, text, sizeof(text));
     copyString(properties->shortLabel, text, kVstMaxShortLabelLen - 1);
+    // A list's steps go out as fractions of the 0 to 1 that setParameter takes: hosts read
+    // an integer minimum and maximum as the range of the values they pass, so a list
+    // declared as 0 to its step count would be set to values the plug-in clamps to 1.
     if (info.stepCount == 1)
         properties->flags |= kVstParameterIsSwitch;
     else if (info.stepCount > 1)
     {
-        properties->flags |= kVstParameterUsesIntegerMinMax | kVstParameterUsesIntStep;
-        properties->minInteger = 0;
-        properties->maxInteger = info.stepCount;
-        properties->stepInteger = 1;
-        properties->largeStepInteger = 1;
+        const float step = 1.0f / static_cast<float>(info.stepCount);
+        properties->flags |= kVstParameterUsesFloatStep;
+        properties->stepFloat = step;
+        properties->smallStepFloat = step;
+        properties->largeStepFloat = step;
     }
     return true;
 }
