@@ -166,13 +166,15 @@ CMenuItem* CQMPresetMenuWidget::previousPreset()
     return stepPreset(false);
 }
 
-CMouseEventResult CQMPresetMenuWidget::onMouseDown(CPoint&, const CButtonState&)
+CMouseEventResult CQMPresetMenuWidget::onMouseDown(CPoint& where, const CButtonState&)
 {
     if (CFrame* frame = getFrame())
     {
-        // The widget's top-left corner in frame coordinates.
-        CPoint where(size.left, size.top);
-        presetMenu->popup(frame, localToFrame(where));
+        // At the widget's top-left corner, in frame coordinates; the menu tells this press's
+        // wander from a drag onto an entry.
+        CPoint corner(size.left, size.top);
+        CPoint press(where);
+        presetMenu->popup(frame, localToFrame(corner), localToFrame(press));
     }
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }

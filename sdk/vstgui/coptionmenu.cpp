@@ -5,6 +5,7 @@
 #include "vstgui/cframe.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace VSTGUI
 {
@@ -181,23 +182,33 @@ bool COptionMenu::popup()
         return false;
     // Below the control, in frame coordinates.
     CPoint where(size.left, size.bottom);
-    return openPopup(frame, localToFrame(where));
+    CPoint pointer;
+    frame->getCurrentMouseLocation(pointer);
+    return openPopup(frame, localToFrame(where), pointer);
 }
 
 bool COptionMenu::popup(CFrame* frame, const CPoint& where)
 {
-    if (!frame || isAttached())
-        return false;
-    return openPopup(frame, where);
+    CPoint pointer;
+    if (frame)
+        frame->getCurrentMouseLocation(pointer);
+    return popup(frame, where, pointer);
 }
 
-bool COptionMenu::openPopup(CFrame* frame, const CPoint& where)
+bool COptionMenu::popup(CFrame* frame, const CPoint& where, const CPoint& pressPoint)
+{
+    if (!frame || isAttached())
+        return false;
+    return openPopup(frame, where, pressPoint);
+}
+
+bool COptionMenu::openPopup(CFrame* frame, const CPoint& where, const CPoint& pressPoint)
 {
     if (popupOpen || frame->getModalView())
         return false;
     lastResult = -1;
     lastMenu = nullptr;
-    auto* view = new COptionMenuPopup(this, frame, where);
+    auto* view = new COptionMenuPopup(this, frame, where, pressPoint);
     if (!frame->setModalView(view))
     {
         view->forget();
@@ -233,11 +244,17 @@ void COptionMenu::draw(CDrawContext* context)
     setDirty(false);
 }
 
-CMouseEventResult COptionMenu::onMouseDown(CPoint&, const CButtonState& buttons)
+CMouseEventResult COptionMenu::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
     if (!(buttons & (kLButton | kRButton | kApple)))
         return kMouseEventNotHandled;
-    popup();
+    if (CFrame* frame = getFrame())
+    {
+        // Below the control; the press measured from where it went down.
+        CPoint corner(size.left, size.bottom);
+        CPoint press(where);
+        openPopup(frame, localToFrame(corner), localToFrame(press));
+    }
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
 }
 
@@ -281,8 +298,9 @@ CCoord menuWidth(COptionMenu* menu)
 
 } // namespace
 
-COptionMenuPopup::COptionMenuPopup(COptionMenu* menu, CFrame* frame, const CPoint& where)
-    : CView(frame->getViewSize()), root(menu), frame(frame)
+COptionMenuPopup::COptionMenuPopup(COptionMenu* menu, CFrame* frame, const CPoint& where,
+                                   const CPoint& pressPoint)
+    : CView(frame->getViewSize()), root(menu), frame(frame), pressPoint(pressPoint)
 {
     root->remember();
     setTransparency(true);
@@ -394,12 +412,19 @@ CMouseEventResult COptionMenuPopup::onMouseDown(CPoint& where, const CButtonStat
     return kMouseEventHandled;
 }
 
+bool COptionMenuPopup::isBeyondClickSlop(const CPoint& where) const
+{
+    return std::abs(where.x - pressPoint.x) > kClickSlop ||
+           std::abs(where.y - pressPoint.y) > kClickSlop;
+}
+
 CMouseEventResult COptionMenuPopup::onMouseMoved(CPoint& where, const CButtonState& buttons)
 {
     int32 level, index;
     // Dragging onto an entry with the button still held from the opening press chooses it
-    // at the release.
-    if ((buttons & kLButton) && find(where, level, index) && index >= 0)
+    // at the release. The menu opens under the pointer, so the small wander of a click is
+    // no drag: its release leaves the menu open.
+    if ((buttons & kLButton) && isBeyondClickSlop(where) && find(where, level, index) && index >= 0)
         armed = true;
     hover(where);
     return kMouseEventHandled;

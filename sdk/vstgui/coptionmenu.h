@@ -94,8 +94,12 @@ class COptionMenu : public CParamDisplay
     // Opens the menu below the control; the control must be in a frame.
     virtual bool popup();
     // Opens the menu with its top-left corner at where (frame coordinates) in frame, for a
-    // menu that is not itself part of a view tree.
+    // menu that is not itself part of a view tree. A press opens it (at the pointer's place,
+    // or at pressPoint for a caller that knows where the press was): the release of that
+    // press chooses the entry under it only after a drag beyond kClickSlop from there, so
+    // that a click which wanders a pixel leaves the menu open for a second click.
     virtual bool popup(CFrame* frame, const CPoint& where);
+    virtual bool popup(CFrame* frame, const CPoint& where, const CPoint& pressPoint);
 
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
@@ -104,7 +108,7 @@ class COptionMenu : public CParamDisplay
 
   private:
     friend class COptionMenuPopup;
-    bool openPopup(CFrame* frame, const CPoint& where);
+    bool openPopup(CFrame* frame, const CPoint& where, const CPoint& pressPoint);
     void popupClosed(COptionMenu* chosenMenu, int32 index);
     void updateRange();
 
@@ -119,7 +123,9 @@ class COptionMenu : public CParamDisplay
 class COptionMenuPopup : public CView
 {
   public:
-    COptionMenuPopup(COptionMenu* menu, CFrame* frame, const CPoint& where);
+    // pressPoint: where the press that opens the menu went down (frame coordinates).
+    COptionMenuPopup(COptionMenu* menu, CFrame* frame, const CPoint& where,
+                     const CPoint& pressPoint);
     ~COptionMenuPopup() override;
 
     // Columns from the root menu out; the rectangle of entry index of column level.
@@ -137,6 +143,9 @@ class COptionMenuPopup : public CView
 
     static constexpr CCoord kItemHeight = 18;
     static constexpr CCoord kSeparatorHeight = 7;
+    // How far, on either axis, a hand's click may wander from its press point and still
+    // count as a click rather than a drag.
+    static constexpr CCoord kClickSlop = 4;
 
     CLASS_METHODS_NOCOPY(COptionMenuPopup, CView)
 
@@ -153,10 +162,14 @@ class COptionMenuPopup : public CView
     bool find(const CPoint& where, int32& level, int32& index) const;
     void hover(const CPoint& where);
     void close(COptionMenu* chosenMenu, int32 index);
+    bool isBeyondClickSlop(const CPoint& where) const;
 
     COptionMenu* root;
     CFrame* frame;
+    CPoint pressPoint;
     std::vector<Column> columns;
+    // The next release may choose: after a press inside the menu, or once the opening press
+    // has been dragged onto an entry.
     bool armed{false};
     bool closed{false};
 };

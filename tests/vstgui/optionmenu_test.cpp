@@ -94,6 +94,80 @@ TEST_F(OptionMenu, AChoiceInTheRootMenuIsReportedOnceAsAValueChange)
     EXPECT_EQ(menu->getValue(), 3.f);
 }
 
+TEST_F(OptionMenu, TheOpeningPressChoosesOnlyWhenDraggedBeyondAClicksWanderOntoAnEntry)
+{
+    // The press that opens the menu went down over its first entry (rows of 18 from 31).
+    const CPoint press(60, 40);
+    const CCoord slop = COptionMenuPopup::kClickSlop;
+    struct Case
+    {
+        const char* name;
+        std::vector<CPoint> moves; // with the button held; the release is at the last
+        int32 chosen;              // -1: the menu stays open
+    };
+    const Case cases[] = {
+        {"no move", {}, -1},
+        {"one pixel", {CPoint(61, 40)}, -1},
+        {"the slop on both axes", {CPoint(60 + slop, 40 - slop)}, -1},
+        {"wandering about inside the slop", {CPoint(57, 43), CPoint(63, 37), CPoint(60, 41)}, -1},
+        {"a pixel beyond the slop on the first entry", {CPoint(60, 41 + slop)}, 0},
+        {"onto the last entry", {CPoint(60, 50), CPoint(60, 78)}, 3},
+        {"down and back onto the first entry", {CPoint(60, 78), CPoint(60, 40)}, 0},
+        {"onto the separator", {CPoint(60, 68)}, -1},
+        {"out of the menu", {CPoint(300, 200)}, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        listener.log.clear();
+        ASSERT_TRUE(menu->popup(frame, CPoint(10, 30), press));
+        CPoint at = press;
+        for (const CPoint& move : c.moves)
+            event("moved", at = move);
+        event("up", at);
+        if (c.chosen < 0)
+        {
+            ASSERT_NE(popup(), nullptr);
+            EXPECT_EQ(listener.log, (std::vector<std::string>{"begin 35"}));
+            event("down", CPoint(390, 290)); // closed by a click outside, without a choice
+            EXPECT_EQ(popup(), nullptr);
+            EXPECT_EQ(listener.log, (std::vector<std::string>{"begin 35", "end 35"}));
+            continue;
+        }
+        EXPECT_EQ(popup(), nullptr);
+        EXPECT_EQ(listener.log, (std::vector<std::string>{"begin 35", "value 35", "end 35"}));
+        int32 index = -1;
+        EXPECT_EQ(menu->getLastItemMenu(index), menu);
+        EXPECT_EQ(index, c.chosen);
+    }
+}
+
+TEST_F(OptionMenu, AClickOnAMenuControlMeasuresItsWanderFromThePress)
+{
+    // The menu opens right below the control: a press on the control's bottom row that
+    // wanders two pixels lands on the first entry, and still only opens the menu.
+    auto* attached = new COptionMenu(CRect(10, 100, 110, 120), &listener, 12);
+    attached->addEntry("a");
+    attached->addEntry("b");
+    frame->addView(attached);
+    CPoint where(60, 119);
+    frame->onMouseDown(where, kLButton);
+    ASSERT_NE(popup(), nullptr);
+    const CPoint b = centreOf(0, 1);
+    ASSERT_TRUE(popup()->getItemRect(0, 0).pointInside(CPoint(60, 121)));
+    event("moved", CPoint(60, 121));
+    event("up", CPoint(60, 121));
+    EXPECT_NE(popup(), nullptr);
+    event("down", CPoint(390, 290));
+    ASSERT_EQ(popup(), nullptr);
+    frame->onMouseDown(where, kLButton);
+    event("moved", b);
+    event("up", b);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(attached->getValue(), 1.f);
+    EXPECT_EQ(listener.log.back(), "end 12");
+}
+
 TEST_F(OptionMenu, HoveringASubMenuEntryCascadesAndItsChoiceNamesTheSubMenu)
 {
     menu->popup(frame, CPoint(10, 30));

@@ -1,0 +1,163 @@
+// The preset menu in a real X window under Xvfb, with the controller linked in: a click on
+// the name whose pointer wanders a pixel, as a hand's click does, opens the menu and leaves
+// it open; only a drag onto an entry chooses at the release.
+#include "editor_fixture.h"
+
+#include "../png_pixel.h"
+#include "../virtual_display.h"
+
+#include "editor_window.h"
+#include "plug_frame.h"
+#include "run_loop.h"
+
+#include "vstgui/coptionmenu.h"
+
+#include <cmath>
+#include <functional>
+#include <sys/stat.h>
+#include <utility>
+
+using namespace editor_test;
+
+namespace
+{
+
+const std::string kResources = std::string(VELTRANE_BUNDLE_PATH) + "/Contents/Resources";
+
+// The menu opens at the preset name's top-left corner (162, 40); its rows below the frame
+// line are 18 pixels high.
+constexpr int kMenuLeft = 162;
+constexpr int kFirstRowTop = 41;
+constexpr int kRowHeight = 18;
+constexpr int rowCentre(int row)
+{
+    return kFirstRowTop + row * kRowHeight + kRowHeight / 2;
+}
+// The open menu's highlighted row (its blue) and the name's press point, over row 0.
+constexpr int64_t kHighlight = 0x3366cc;
+constexpr int kPressX = 240, kPressY = 50;
+
+class PresetMenuWindow : public EditorFixture
+{
+  protected:
+    void SetUp() override
+    {
+        if (!haveXvfb())
+            GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(display.start());
+        EditorFixture::SetUp();
+        X11::RunLoop::exit(); // the host's loop, not the fixture's, drives the window
+        setResourceFolder(kResources);
+        // Three presets that set Frequency 1 apart; the instance then holds an edit of its
+        // own, which no preset has.
+        ASSERT_TRUE(createPresetFolder());
+        for (const auto& [name, frequency] : kPresets)
+        {
+            controller->setParamNormalized(kFrequency1Id, frequency);
+            ASSERT_TRUE(controller->savePreset(
+                (std::string(getPresetFolderPath()) + "/" + name + ".qmpf").c_str()));
+        }
+        controller->setParamNormalized(kFrequency1Id, kEdited);
+        window = std::make_unique<offlinehost::EditorWindow>(300, 200);
+        plugFrame = std::make_unique<offlinehost::PlugFrame>(hostLoop, window.get());
+        view = makeView();
+        ASSERT_EQ(window->attach(view, plugFrame.get()), kResultOk);
+        ASSERT_TRUE(waitFor([&] { return window->pixel(5, 495) == backgroundPixel(); }));
+    }
+    void TearDown() override
+    {
+        if (!controller)
+            return;
+        if (view && window)
+            window->detach(view);
+        X11::RunLoop::init(&loop);
+        EditorFixture::TearDown();
+        window.reset();
+    }
+
+    bool waitFor(const std::function<bool()>& done) { return hostLoop.runUntil(done, 30000); }
+    static int64_t backgroundPixel() { return pngPixel(kResources + "/background.png", 5, 495); }
+    COptionMenuPopup* openMenu() const
+    {
+        return dynamic_cast<COptionMenuPopup*>(view->getFrame()->getModalView());
+    }
+    // Moves the pointer, no button held, onto row and waits until the menu shows it
+    // highlighted: every event sent before has then been handled, and the menu is open.
+    bool hoverShowsMenuOpen(int row)
+    {
+        window->move(kMenuLeft + 20, rowCentre(row), 0);
+        return waitFor(
+            [&]
+            { return openMenu() && window->pixel(kMenuLeft + 4, rowCentre(row)) == kHighlight; });
+    }
+
+    static constexpr std::pair<const char*, double> kPresets[] = {
+        {"Amber", 0.2}, {"Birch", 0.4}, {"Cedar", 0.6}};
+    static constexpr double kEdited = 0.9;
+
+    VirtualDisplay display;
+    offlinehost::RunLoop hostLoop;
+    std::unique_ptr<offlinehost::EditorWindow> window;
+    std::unique_ptr<offlinehost::PlugFrame> plugFrame;
+    VeltraneEditorView* view{nullptr};
+};
+
+} // namespace
+
+TEST_F(PresetMenuWindow, AClickThatWandersLeavesTheMenuOpenAndADragOntoAnEntryChoosesIt)
+{
+    CQMPresetMenuWidget* widget = view->getPresetWidget();
+    ASSERT_NE(widget, nullptr);
+    const std::string shownBefore = widget->getPresetName();
+
+    // Clicks whose pointer moves a little while the button is held (the first row lies
+    // under it): the menu stays open, nothing is loaded, the edit stays.
+    const struct
+    {
+        const char* name;
+        int dx, dy;
+    } kWanders[] = {{"none", 0, 0},
+                    {"one pixel", 1, 0},
+                    {"one pixel down", 0, 1},
+                    {"four pixels each way", -4, 4}};
+    for (const auto& wander : kWanders)
+    {
+        SCOPED_TRACE(wander.name);
+        window->press(kPressX, kPressY);
+        if (wander.dx || wander.dy)
+            window->move(kPressX + wander.dx, kPressY + wander.dy, Button1Mask);
+        window->release(kPressX + wander.dx, kPressY + wander.dy);
+        ASSERT_TRUE(hoverShowsMenuOpen(1));
+        EXPECT_EQ(controller->getParamNormalized(kFrequency1Id), kEdited);
+        EXPECT_TRUE(controller->isPresetModified());
+        EXPECT_EQ(widget->getPresetName(), shownBefore);
+        if (std::string(wander.name) == "one pixel")
+        {
+            mkdir(VELTRANE_RENDER_DIR, 0755);
+            window->writeScreenshot(std::string(VELTRANE_RENDER_DIR) + "/preset_menu_open.png");
+        }
+        // A click outside closes it without a choice.
+        window->click(450, 450);
+        ASSERT_TRUE(waitFor([&] { return openMenu() == nullptr; }));
+        EXPECT_EQ(controller->getParamNormalized(kFrequency1Id), kEdited);
+    }
+
+    // A drag from the name onto the third entry chooses it at the release.
+    window->press(kPressX, kPressY);
+    window->move(kPressX, kPressY + 10, Button1Mask);
+    window->move(kMenuLeft + 20, rowCentre(2), Button1Mask);
+    window->release(kMenuLeft + 20, rowCentre(2));
+    ASSERT_TRUE(waitFor(
+        [&] { return std::abs(controller->getParamNormalized(kFrequency1Id) - 0.6) < 1e-6; }));
+    EXPECT_EQ(openMenu(), nullptr);
+    EXPECT_STREQ(widget->getPresetName(), "Cedar");
+    EXPECT_TRUE(widget->isNameClean());
+
+    // The menu left open by a click takes a second click on an entry.
+    window->click(kPressX, kPressY);
+    ASSERT_TRUE(hoverShowsMenuOpen(0));
+    window->click(kMenuLeft + 20, rowCentre(0));
+    ASSERT_TRUE(waitFor(
+        [&] { return std::abs(controller->getParamNormalized(kFrequency1Id) - 0.2) < 1e-6; }));
+    EXPECT_STREQ(widget->getPresetName(), "Amber");
+}
