@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace VSTGUI
 {
@@ -117,16 +119,38 @@ void CQMPresetMenuWidget::selectPresetItem(CMenuItem* item)
     setPresetName(item ? item->getTitle() : "");
 }
 
+std::string CQMPresetMenuWidget::presetPath(uint32 index) const
+{
+    const PresetItem& preset = presetItems[index];
+    const char* folder = preset.owner ? preset.owner->getFolderPath() : nullptr;
+    return Steinberg::Vst::getPresetFilePath(folder ? folder : "", preset.item->getTitle());
+}
+
 void CQMPresetMenuWidget::getPresetPath(char* destination)
 {
     destination[0] = 0;
     if (currentIndex >= presetItems.size())
         return;
-    const PresetItem& preset = presetItems[currentIndex];
-    const char* folder = preset.owner ? preset.owner->getFolderPath() : nullptr;
-    const std::string path =
-        Steinberg::Vst::getPresetFilePath(folder ? folder : "", preset.item->getTitle());
-    std::strcpy(destination, path.c_str());
+    std::strcpy(destination, presetPath(currentIndex).c_str());
+}
+
+bool CQMPresetMenuWidget::selectPresetFile(const char* path)
+{
+    if (!path || !*path)
+        return false;
+    for (uint32 index = 0; index < presetItems.size(); ++index)
+    {
+        // The same file also by another spelling of its path (a doubled "/", a linked
+        // folder), as a save dialog may hand one back.
+        const std::string candidate = presetPath(index);
+        std::error_code error;
+        if (candidate == path || std::filesystem::equivalent(candidate, path, error))
+        {
+            showPreset(index);
+            return true;
+        }
+    }
+    return false;
 }
 
 CMenuItem* CQMPresetMenuWidget::showPreset(uint32 index)

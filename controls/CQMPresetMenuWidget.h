@@ -61,6 +61,11 @@ class CQMPresetMenuWidget : public CControl
     // A separator and "Save Preset..." at the end of the root menu.
     virtual void appendSaveEntry();
 
+    // Makes the preset stored in the file at path the current one and shows its title, as
+    // choosing it from the menu does (after a save, so that the arrows step from it); false,
+    // changing nothing, when no preset of the list is that file.
+    bool selectPresetFile(const char* path);
+
     CQMPresetMenu* getPresetMenu() const { return presetMenu; }
     const std::vector<PresetItem>& getPresetItems() const { return presetItems; }
     uint32 getCurrentIndex() const { return currentIndex; }
@@ -71,6 +76,8 @@ class CQMPresetMenuWidget : public CControl
   private:
     // Moves to index (inside the list) and shows its title; the item there.
     CMenuItem* showPreset(uint32 index);
+    // The full path of the preset at index (inside the list).
+    std::string presetPath(uint32 index) const;
     // One preset on (forward) or back, as nextPreset and previousPreset describe.
     CMenuItem* stepPreset(bool forward);
     void collectPresets();

@@ -554,8 +554,12 @@ void VeltraneEditorView::saveChosenPreset(const char* chosen)
     if (!presetWidget)
         return;
     presetWidget->refreshPresetList();
-    // The name is the file's, without folders and without the extension; a name shown
-    // anew carries no modified mark.
+    // The saved preset becomes the current one, as if chosen from the menu, so that the
+    // arrows step from it; a name shown anew carries no modified mark.
+    if (presetWidget->selectPresetFile(path.c_str()))
+        return;
+    // A file the menu does not list (saved outside the preset folder): the name is the
+    // file's, without folders and without the extension.
     const size_t slash = path.rfind('/');
     const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
     presetWidget->setPresetName(fileName.substr(0, fileName.size() - extension.size()).c_str());

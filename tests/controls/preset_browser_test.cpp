@@ -213,6 +213,42 @@ TEST_F(PresetBrowserTest, ThePathOfAPresetInASubFolder)
     EXPECT_STREQ(widget->previousPreset()->getTitle(), "c");
 }
 
+TEST_F(PresetBrowserTest, APresetFileSelectedByItsPathBecomesTheCurrentOne)
+{
+    for (const char* name : {"a.qmpf", "b.qmpf", "sub/c.qmpf", "notes.txt"})
+        file(name);
+    std::filesystem::create_directory_symlink(folder, base.path + "/linked");
+    Held<CQMPresetMenuWidget> widget(makeWidget());
+    ASSERT_EQ(titles(*widget), "a b c");
+    struct Case
+    {
+        std::string path;
+        bool found;
+        uint32 index; // the position after the call
+        const char* name;
+    };
+    const Case cases[] = {
+        {folder + "/b.qmpf", true, 1, "b"},
+        {folder + "/sub/c.qmpf", true, 2, "c"},
+        {folder + "//a.qmpf", true, 0, "a"},              // another spelling of the same file
+        {base.path + "/linked/sub/c.qmpf", true, 2, "c"}, // through a linked folder
+        {folder + "/notes.txt", false, 2, "kept"},        // a file the menu does not list
+        {folder + "/missing.qmpf", false, 2, "kept"},
+        {"", false, 2, "kept"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        widget->setPresetName("kept");
+        widget->setPresetModified(true);
+        EXPECT_EQ(widget->selectPresetFile(c.path.c_str()), c.found);
+        EXPECT_EQ(widget->getCurrentIndex(), c.index);
+        EXPECT_STREQ(widget->getPresetName(), c.name);
+        EXPECT_EQ(widget->isNameClean(), c.found); // a preset selected is shown clean
+    }
+    EXPECT_FALSE(widget->selectPresetFile(nullptr));
+}
+
 TEST_F(PresetBrowserTest, ARescanWithFewerPresetsKeepsThePositionInsideTheList)
 {
     for (const char* name : {"a.qmpf", "b.qmpf", "c.qmpf", "d.qmpf"})

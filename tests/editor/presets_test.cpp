@@ -217,3 +217,61 @@ TEST_F(PresetsTest, ClosingTheWindowWithTheDialogOpenEndsItWithoutTouchingTheVie
     EXPECT_EQ(view->getRefCount(), 1);
     EXPECT_FALSE(std::filesystem::exists(folder() + "/Never.qmpf"));
 }
+
+TEST_F(PresetsTest, AfterASaveTheArrowsStepFromTheSavedPreset)
+{
+    // Each preset holds its own Frequency 1; the saved one an edit made after the load.
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, double>> presets; // in menu order
+        int32 loadedEntry; // the root menu's entry chosen before the save
+        std::string saved; // below the preset folder
+        double savedFrequency;
+        CCoord arrow; // previous or next
+        std::string arrowLoads;
+        double arrowFrequency;
+    };
+    constexpr CCoord kPrevious = 154, kNext = 346;
+    const Case cases[] = {
+        {"saved after the one loaded", {{"K", 0.1}, {"M", 0.2}}, 1, "Z", 0.7, kPrevious, "M", 0.2},
+        {"saved before the one loaded", {{"M", 0.2}, {"Q", 0.3}}, 1, "A", 0.7, kNext, "M", 0.2},
+        {"saved into a sub-folder", {{"M", 0.2}, {"sub/N", 0.4}}, 0, "sub/A", 0.7, kNext, "N", 0.4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder());
+        ASSERT_TRUE(createPresetFolder());
+        for (const auto& [name, frequency] : c.presets)
+        {
+            std::filesystem::create_directories(
+                std::filesystem::path(folder() + "/" + name).parent_path());
+            controller->setParamNormalized(kFrequency1Id, frequency);
+            ASSERT_TRUE(controller->savePreset((folder() + "/" + name + ".qmpf").c_str()));
+        }
+        VeltraneEditorView* view = openView();
+        CQMPresetMenuWidget* widget = view->getPresetWidget();
+        chooseInMenu(view, c.loadedEntry);
+        controller->setParamNormalized(kFrequency1Id, c.savedFrequency);
+
+        answer(folder() + "/" + c.saved);
+        chooseInMenu(view, widget->getPresetMenu()->getNbEntries() - 1);
+        ASSERT_TRUE(waitForDialog(view));
+        const std::string savedName = std::filesystem::path(c.saved).filename();
+        EXPECT_STREQ(widget->getPresetName(), savedName.c_str());
+        EXPECT_TRUE(widget->isNameClean());
+        // The position is the saved preset's, as a choice of it in the menu would make it.
+        ASSERT_LT(widget->getCurrentIndex(), widget->getPresetItems().size());
+        EXPECT_STREQ(widget->getPresetItems()[widget->getCurrentIndex()].item->getTitle(),
+                     savedName.c_str());
+        std::vector<char> path(static_cast<size_t>(getPresetPathCapacity()));
+        widget->getPresetPath(path.data());
+        EXPECT_EQ(std::string(path.data()), folder() + "/" + c.saved + ".qmpf");
+
+        pressButton(view, c.arrow);
+        EXPECT_STREQ(widget->getPresetName(), c.arrowLoads.c_str());
+        EXPECT_NEAR(controller->getParamNormalized(kFrequency1Id), c.arrowFrequency, 1e-6);
+        closeView(view);
+    }
+}
