@@ -355,6 +355,7 @@ void VeltraneEditorView::updateParameter(int32 id, double value)
     {
         // Shown at the next timer tick, however often the host reports them.
         meterLevels[id - firstMeter] = single;
+        refreshPresetModified();
         return;
     }
     if (!frame || !controller)

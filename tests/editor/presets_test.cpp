@@ -275,3 +275,28 @@ TEST_F(PresetsTest, AfterASaveTheArrowsStepFromTheSavedPreset)
         closeView(view);
     }
 }
+
+TEST_F(PresetsTest, TheModifiedMarkFollowsTheControllerWhileOnlyTheMetersRun)
+{
+    writePreset("Loaded", 0.5);
+    VeltraneEditorView* view = openView();
+    CQMPresetMenuWidget* widget = view->getPresetWidget();
+    chooseInMenu(view, 0);
+    ASSERT_TRUE(widget->isNameClean());
+    // A save that fails (its folder does not exist) leaves the name as it was while the
+    // controller counts the preset as modified: the next values the window hears, only the
+    // meters', show the mark.
+    answer(folder() + "/missing/Never");
+    chooseInMenu(view, widget->getPresetMenu()->getNbEntries() - 1);
+    ASSERT_TRUE(waitForDialog(view));
+    ASSERT_TRUE(controller->isPresetModified());
+    for (ParamID meter : {kMeterInLId, kMeterInRId, kMeterOutLId, kMeterOutRId})
+    {
+        SCOPED_TRACE(meter);
+        widget->setPresetModified(false);
+        controller->setParamNormalized(meter, 0.5);
+        EXPECT_FALSE(widget->isNameClean());
+        EXPECT_STREQ(widget->getPresetName(), "Loaded");
+    }
+    closeView(view);
+}
