@@ -132,7 +132,23 @@ void CFrame::invalidRect(const CRect& rect)
 CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons)
 {
     lastMouseLocation = where;
+    if (mouseDownView)
+    {
+        if (!(buttons & trackedButton))
+            return kMouseEventHandled; // another button, part of the drag
+        // The drag's own button again: the release in between never came.
+        CViewContainer::onMouseUp(where, CButtonState(trackedButton | buttons.getModifierState()));
+    }
     mouseDownView = nullptr;
+    const CMouseEventResult result = dispatchMouseDown(where, buttons);
+    // The lowest button, should a press name several.
+    const int32 pressed = buttons.getButtonState();
+    trackedButton = mouseDownView ? (pressed & -pressed) : 0;
+    return result;
+}
+
+CMouseEventResult CFrame::dispatchMouseDown(CPoint& where, const CButtonState& buttons)
+{
     if (!modalView)
         return CViewContainer::onMouseDown(where, buttons);
     CView* view = modalView;
@@ -148,6 +164,8 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, const CButtonState& buttons
 CMouseEventResult CFrame::onMouseUp(CPoint& where, const CButtonState& buttons)
 {
     lastMouseLocation = where;
+    if (mouseDownView && !(buttons & trackedButton))
+        return kMouseEventHandled; // another button's release: the drag goes on
     if (modalView && !mouseDownView)
     {
         CView* view = modalView;

@@ -1,6 +1,12 @@
 // The root of a view tree, shown in a child window of the host's window. It dispatches the
 // window's mouse events, repaints what its views invalidate, and passes edit gestures on to
 // the editor that owns it.
+//
+// A press that a view takes is tracked to the release of the same button: the view gets
+// the moves and that release. Presses and releases of other buttons in between belong to
+// the drag and reach no view, so that the drag's gesture stays one gesture; the drag's own
+// button pressed again means its release was lost, and the drag ends there as released.
+// A press or a release names the one button that changed (with the modifiers).
 #pragma once
 
 #include "vstgui/cviewcontainer.h"
@@ -80,11 +86,15 @@ class CFrame : public CViewContainer
     CLASS_METHODS_NOCOPY(CFrame, CViewContainer)
 
   private:
+    // To the modal view while one is set, else to the view under the pointer.
+    CMouseEventResult dispatchMouseDown(CPoint& where, const CButtonState& buttons);
+
     VSTGUIEditorInterface* editor;
     IPlatformFrame* platformFrame{nullptr};
     CView* modalView{nullptr};
     CView* focusView{nullptr};
     CPoint lastMouseLocation;
+    int32 trackedButton{0}; // the button of the press that mouseDownView follows
     std::list<CNewFileSelector*> fileSelectors;
 };
 

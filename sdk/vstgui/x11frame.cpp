@@ -193,6 +193,24 @@ void* X11Frame::getWindowHandle() const
     return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
 }
 
+void X11Frame::releaseLostButtons(const CPoint& where, const CButtonState& state)
+{
+    // A button pressed here that the server's state (the buttons held before this event)
+    // shows up was released where this window did not hear it, another client having
+    // taken the pointer meanwhile: its release comes first, so that no drag outlives its
+    // button.
+    const int32 lost = heldButtons & ~state.getButtonState();
+    if (!lost)
+        return;
+    heldButtons &= ~lost;
+    for (const int32 button : {kLButton, kMButton, kRButton})
+        if (lost & button)
+        {
+            CPoint releasedAt(where);
+            frame->onMouseUp(releasedAt, CButtonState(button | state.getModifierState()));
+        }
+}
+
 void X11Frame::handleEvent(XEvent& event)
 {
     switch (event.type)
@@ -210,16 +228,25 @@ void X11Frame::handleEvent(XEvent& event)
         CPoint where(event.xbutton.x, event.xbutton.y);
         const CButtonState buttons(translateState(event.xbutton.state & ~kButtonStateMask) |
                                    button);
+        releaseLostButtons(where, translateState(event.xbutton.state));
         if (event.type == ButtonPress)
+        {
+            heldButtons |= button;
             frame->onMouseDown(where, buttons);
+        }
         else
+        {
+            heldButtons &= ~button;
             frame->onMouseUp(where, buttons);
+        }
         break;
     }
     case MotionNotify:
     {
         CPoint where(event.xmotion.x, event.xmotion.y);
-        frame->onMouseMoved(where, translateState(event.xmotion.state));
+        const CButtonState buttons = translateState(event.xmotion.state);
+        releaseLostButtons(where, buttons);
+        frame->onMouseMoved(where, buttons);
         break;
     }
     case ConfigureNotify:

@@ -2,6 +2,7 @@
 // pixmap with cairo; its mouse events become the frame's, in frame coordinates.
 #pragma once
 
+#include "vstgui/cbuttonstate.h"
 #include "vstgui/platformframe.h"
 
 #include <X11/Xlib.h>
@@ -34,6 +35,8 @@ class X11Frame : public IPlatformFrame
   private:
     void createBackBuffer();
     void destroyBackBuffer();
+    // Reports the releases this window missed, from the buttons an event says are held.
+    void releaseLostButtons(const CPoint& where, const CButtonState& state);
 
     CFrame* frame;
     Connection* connection;
@@ -47,6 +50,7 @@ class X11Frame : public IPlatformFrame
     int width;
     int height;
     CRect invalid;
+    int32 heldButtons{0}; // pressed in this window and not yet released, as CButton bits
 };
 
 } // namespace X11

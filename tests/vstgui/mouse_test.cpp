@@ -102,10 +102,11 @@ TEST_F(MouseDispatch, InvisibleAndDisabledViewsAreSkipped)
 {
     upper->setVisible(false);
     down(60, 10);
+    up(60, 10);
     upper->setVisible(true);
     upper->setMouseEnabled(false);
     down(70, 10);
-    EXPECT_EQ(log, (Log{"1 down 60,10", "1 down 70,10"}));
+    EXPECT_EQ(log, (Log{"1 down 60,10", "1 up 60,10", "1 down 70,10"}));
 }
 
 TEST_F(MouseDispatch, AnUnhandledPressFallsThroughTransparentViewsOnly)
@@ -138,6 +139,7 @@ TEST_F(MouseDispatch, RightAndModifiedClicksAreOfferedToTheListenerFirst)
         down(60, 10, c.buttons);
         EXPECT_EQ(listener.log, c.offered ? Log{"modifier 2"} : Log{});
         EXPECT_EQ(log, (Log{"2 down 60,10"})); // declined: the control gets it
+        up(60, 10, c.buttons);
     }
     listener.takeModifierClicks = true;
     log.clear();
@@ -184,4 +186,47 @@ TEST_F(MouseDispatch, ZOrderAndViewLookup)
     CPoint where;
     EXPECT_TRUE(frame->getCurrentMouseLocation(where));
     EXPECT_EQ(where, CPoint(60, 10));
+}
+
+TEST_F(MouseDispatch, OtherButtonsDuringADragBelongToIt)
+{
+    struct Case
+    {
+        const char* name;
+        int32 other;
+        bool otherReleasedFirst;
+    };
+    constexpr Case cases[] = {{"right, released before the left", kRButton, true},
+                              {"middle, released before the left", kMButton, true},
+                              {"right, released after the left", kRButton, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        listener.log.clear();
+        down(60, 10);
+        EXPECT_EQ(down(20, 10, c.other), kMouseEventHandled); // over the lower view
+        if (c.otherReleasedFirst)
+            up(20, 10, c.other);
+        moved(30, 10);
+        up(30, 10);
+        if (!c.otherReleasedFirst)
+            up(30, 10, c.other);
+        // Neither view saw the other button, nor was the listener asked about it.
+        EXPECT_EQ(log, (Log{"2 down 60,10", "2 moved 30,10", "2 up 30,10"}));
+        EXPECT_TRUE(listener.log.empty());
+    }
+    // Once the drag is over, the other button reaches the views again.
+    down(20, 10, kRButton);
+    EXPECT_EQ(log.back(), "1 down 20,10");
+}
+
+TEST_F(MouseDispatch, ADragWhoseReleaseWasLostEndsAtThePressOfItsButton)
+{
+    down(60, 10);
+    moved(70, 10);
+    down(20, 10); // the release in between never came
+    up(20, 10);
+    EXPECT_EQ(log,
+              (Log{"2 down 60,10", "2 moved 70,10", "2 up 20,10", "1 down 20,10", "1 up 20,10"}));
 }
