@@ -6,6 +6,7 @@
 #include "base/source/fobject.h"
 #include "pluginterfaces/gui/iplugview.h"
 
+#include <algorithm>
 #include <map>
 
 namespace Steinberg
@@ -174,6 +175,7 @@ VSTGUIEditor::~VSTGUIEditor()
         holdsRunLoop = false;
         releaseRunLoop();
     }
+    endOpenEdits();
     VSTGUI::releaseBundleResources();
 }
 
@@ -245,6 +247,7 @@ tresult PLUGIN_API VSTGUIEditor::removed()
         return kResultFalse;
     timer->stop();
     close();
+    endOpenEdits(); // after the frame, whose views may still end theirs as they go
     holdsRunLoop = false;
     releaseRunLoop();
     return EditorView::removed();
@@ -259,14 +262,38 @@ tresult PLUGIN_API VSTGUIEditor::onSize(ViewRect* newSize)
 
 void VSTGUIEditor::beginEdit(VSTGUI::int32 index)
 {
+    const auto id = static_cast<ParamID>(index);
+    auto open = std::find_if(openEdits.begin(), openEdits.end(),
+                             [id](const OpenEdit& edit) { return edit.id == id; });
+    if (open == openEdits.end())
+        openEdits.push_back({id, 1});
+    else
+        ++open->depth;
     if (controller)
-        controller->beginEdit(static_cast<ParamID>(index));
+        controller->beginEdit(id);
 }
 
 void VSTGUIEditor::endEdit(VSTGUI::int32 index)
 {
+    const auto id = static_cast<ParamID>(index);
+    auto open = std::find_if(openEdits.begin(), openEdits.end(),
+                             [id](const OpenEdit& edit) { return edit.id == id; });
+    if (open == openEdits.end())
+        return; // no begin to end: the host would take it for another gesture's end
+    if (--open->depth == 0)
+        openEdits.erase(open);
     if (controller)
-        controller->endEdit(static_cast<ParamID>(index));
+        controller->endEdit(id);
+}
+
+void VSTGUIEditor::endOpenEdits()
+{
+    // Taken first: the controller's handling may reach back into this editor.
+    const std::vector<OpenEdit> open = std::move(openEdits);
+    openEdits.clear();
+    for (const OpenEdit& edit : open)
+        for (int32 i = 0; i < edit.depth && controller; ++i)
+            controller->endEdit(edit.id);
 }
 
 VSTGUI::int32 VSTGUIEditor::getKnobMode() const

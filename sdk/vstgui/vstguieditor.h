@@ -5,14 +5,19 @@
 // starts the editor timer, opens the frame through open() as a child window of the host's
 // window, resizes the host's frame to it and lets the controller know (editorAttached).
 // removed() undoes all of it and calls editorRemoved. Edit gestures of the frame's controls
-// reach the controller's beginEdit and endEdit. The editor timer (100 ms unless set with
-// setIdleRate) repaints the frame's dirty views.
+// reach the controller's beginEdit and endEdit, each end with its begin: an end without
+// one goes nowhere, and a gesture still open when the window goes (removed, or the editor
+// released while attached) is ended then, since a host takes an open gesture for a
+// parameter still being touched. The editor timer (100 ms unless set with setIdleRate)
+// repaints the frame's dirty views.
 #pragma once
 
 #include "vstgui/cframe.h"
 #include "vstgui/cvstguitimer.h"
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
+
+#include <vector>
 
 namespace Steinberg
 {
@@ -60,7 +65,17 @@ class VSTGUIEditor : public EditorView,
     VSTGUI::CVSTGUITimer* timer;
 
   private:
+    // Tells the controller the end of every gesture still open, in the order they began.
+    void endOpenEdits();
+
+    struct OpenEdit
+    {
+        ParamID id;
+        int32 depth; // begins not yet ended (a default-value click nests one in a press)
+    };
+
     bool holdsRunLoop{false};
+    std::vector<OpenEdit> openEdits;
 };
 
 } // namespace Vst

@@ -117,10 +117,11 @@ TEST_F(Buttons, MomentaryButtonIgnoresOtherButtonsButAnyReleaseEndsAnEdit)
     EXPECT_EQ(mouseDown(frame(), 10, 10, kRButton), kMouseEventNotHandled);
     EXPECT_EQ(button->getValue(), 0.f);
     EXPECT_EQ(listener.log, std::vector<std::string>{"modifier 36"}); // asked by the frame
-    // A release without a press still reports 0 and ends an edit.
+    // A release without a press still reports 0 and ends an edit, which the editor bridge
+    // keeps from the host: it began none.
     EXPECT_EQ(button->onMouseUp(where, 0), kMouseEventHandled);
     EXPECT_EQ(listener.log, (std::vector<std::string>{"modifier 36", "value 36", "end 36"}));
-    EXPECT_EQ(setup.handler.log, std::vector<std::string>{"end 36"});
+    EXPECT_TRUE(setup.handler.log.empty());
 }
 
 TEST_F(Buttons, ModifierClicksGoToTheListenerFirst)

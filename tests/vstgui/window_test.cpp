@@ -244,6 +244,63 @@ TEST_F(EditorWindowTest, AnEditorReleasedWhileAttachedTakesItsWindowAlong)
     EXPECT_EQ(loop.timerCount(), 0u);
 }
 
+TEST_F(EditorWindowTest, GesturesStillOpenWhenTheWindowIsRemovedEndThen)
+{
+    using offlinehost::EditCall;
+    ASSERT_EQ(window->attach(editor, plugFrame.get()), kResultOk);
+    editor->button->beginEdit();
+    editor->button->beginEdit(); // nested, as a default-value click in a press
+    CFrame* frame = editor->getFrame();
+    frame->beginEdit(7);
+    frame->endEdit(7);
+    frame->beginEdit(5);
+    handler.clearCalls();
+    EXPECT_EQ(window->detach(editor), kResultOk);
+    std::vector<std::pair<EditCall::Kind, Vst::ParamID>> calls;
+    for (const EditCall& call : handler.calls())
+        calls.emplace_back(call.kind, call.id);
+    // In the order they began, each begin once.
+    EXPECT_EQ(calls,
+              (std::vector<std::pair<EditCall::Kind, Vst::ParamID>>{
+                  {EditCall::kEndEdit, 3}, {EditCall::kEndEdit, 3}, {EditCall::kEndEdit, 5}}));
+    // Attached again: nothing left over from the first window.
+    handler.clearCalls();
+    ASSERT_EQ(window->attach(editor, plugFrame.get()), kResultOk);
+    EXPECT_EQ(window->detach(editor), kResultOk);
+    EXPECT_TRUE(handler.calls().empty());
+}
+
+TEST(EditorBridge, AnEndWithoutItsBeginStaysAwayFromTheHostAndAReleasedEditorEndsItsGestures)
+{
+    using offlinehost::EditCall;
+    offlinehost::ComponentHandler handler;
+    auto* controller = new TestController();
+    controller->setComponentHandler(&handler);
+    auto* editor = new TestEditor(controller);
+    ASSERT_TRUE(editor->open(nullptr));
+    CFrame* frame = editor->getFrame();
+    frame->endEdit(3); // no begin
+    frame->beginEdit(3);
+    frame->endEdit(3);
+    frame->endEdit(3); // one end too many
+    frame->beginEdit(4);
+    std::vector<std::pair<EditCall::Kind, Vst::ParamID>> calls;
+    for (const EditCall& call : handler.calls())
+        calls.emplace_back(call.kind, call.id);
+    EXPECT_EQ(calls,
+              (std::vector<std::pair<EditCall::Kind, Vst::ParamID>>{
+                  {EditCall::kBeginEdit, 3}, {EditCall::kEndEdit, 3}, {EditCall::kBeginEdit, 4}}));
+    handler.clearCalls();
+    editor->close();
+    editor->release(); // the host lets go of a view whose gesture is open
+    const auto ended = handler.calls();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].kind, EditCall::kEndEdit);
+    EXPECT_EQ(ended[0].id, 4u);
+    controller->setComponentHandler(nullptr);
+    controller->release();
+}
+
 TEST(EditorBridge, ControlsFindTheEditorViewAndItsControllerThroughTheirFrame)
 {
     offlinehost::ComponentHandler handler;
