@@ -9,6 +9,8 @@
 
 #include "qmsp_filter_moog.h"
 
+#include <cmath>
+
 class CVeltrane_filter_914 : public qmsp_filter_moog_bandpass_gain_comp
 {
   public:
@@ -17,6 +19,17 @@ class CVeltrane_filter_914 : public qmsp_filter_moog_bandpass_gain_comp
     float process(float x) override
     {
         const float g2 = (resonance - 0.05f) * 2.8f + 1.78f;
-        return g2 * qmsp_filter_moog_bandpass_gain_comp::process(x);
+        const float y = g2 * qmsp_filter_moog_bandpass_gain_comp::process(x);
+        // A ring that has decayed to near the smallest normal float never reaches 0
+        // by itself: under flush-to-zero the damping product a2 y2 vanishes before
+        // a1 y1 does, and the recursion cycles there for ever. Once both histories
+        // lie below kSettled (some 600 dB under full scale) the ring is over and
+        // ends in exact zeros, whatever the floating-point mode. Both together: a
+        // history cleared beside one that still rings can feed the ring instead.
+        if (std::fabs(y1) < kSettled && std::fabs(y2) < kSettled)
+            y1 = y2 = 0.0f;
+        return y;
     }
+
+    static constexpr float kSettled = 1e-30f;
 };

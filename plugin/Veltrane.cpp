@@ -1,6 +1,7 @@
 #include "plugin/Veltrane.h"
 
 #include "plugin/PresetFiles.h"
+#include "plugin/ScopedFlushDenormals.h"
 #include "plugin/VeltraneParameters.h"
 
 #include "pluginterfaces/base/ustring.h"
@@ -278,6 +279,8 @@ tresult Veltrane::arrangeBuses(SpeakerArrangement* inputs, int32 numIns,
 //------------------------------------------------------------------------------
 tresult PLUGIN_API Veltrane::process(ProcessData& data)
 {
+    // Parameter changes compute coefficients too: the whole call runs in the mode.
+    const ScopedFlushDenormals flushDenormals;
     takeRestoredState();
     applyParameterChanges(data.inputParameterChanges);
     applyMusicalTime(data.processContext);

@@ -155,7 +155,7 @@ uint64_t direct_checksum(int32_t type)
 constexpr uint64_t kEngineChecksums[kTypes] = {
     0xc58ffa370b5aa0dfull, 0x78781f0354e7ca47ull, 0xb75d1f36d46dffe7ull, 0x10e082bb3409c38dull,
     0xb4d9cc84ead737d2ull, 0xe6a1d8e4cb39dbb2ull, 0xb692fab7d8b56893ull, 0x85d8663f537fe4afull,
-    0xb61ce7a325d3104bull, 0xf4e30ec6d4985573ull, 0xc2da32c3688e03a1ull, 0x566eaa672cb4a4a9ull,
+    0xb61ce7a325d3104bull, 0xfa7a1589565d5aabull, 0xc2da32c3688e03a1ull, 0x566eaa672cb4a4a9ull,
     0x64e6794c31d21880ull,
 };
 
