@@ -208,7 +208,10 @@ tresult PLUGIN_API Veltrane::setupProcessing(ProcessSetup& setup)
     // before included: the filters then hold this instance's rate whatever any other
     // instance was given.
     if (result == kResultOk)
+    {
         engine.set_sample_rate(rate);
+        quietSamplesToRest = static_cast<int64>(std::ceil(setup.sampleRate / kLowestCutoff));
+    }
     return result;
 }
 
@@ -295,18 +298,31 @@ tresult PLUGIN_API Veltrane::process(ProcessData& data)
         return kResultOk;
     }
 
-    const AudioBusBuffers& input = data.inputs[0];
-    if ((input.silenceFlags & channelMask(input.numChannels)) == channelMask(input.numChannels))
-    {
-        passSilentBlock(data);
-        return kResultOk;
-    }
-
     // Input that is silent on some channels only is still audio.
     data.outputs[0].silenceFlags = 0;
-    runEngine(data);
+    if (isSilentBlock(data))
+    {
+        if (hasDiedAway())
+        {
+            restEngine();
+            passSilentBlock(data);
+            return kResultOk;
+        }
+        runEngineOnSilence(data);
+    }
+    else
+    {
+        runEngine(data);
+    }
+    resting = false;
+    followOutputLevel(data);
     writeMeters(data);
     return kResultOk;
+}
+
+uint32 PLUGIN_API Veltrane::getTailSamples()
+{
+    return kInfiniteTail;
 }
 
 void Veltrane::takeRestoredState()
@@ -426,6 +442,106 @@ void Veltrane::writeSilence(ProcessData& data)
     }
 }
 
+bool Veltrane::isSilentBlock(const ProcessData& data)
+{
+    const AudioBusBuffers& input = data.inputs[0];
+    const uint64 all = channelMask(input.numChannels);
+    // A note in a silent block retunes the filters for what follows, as it would
+    // in a block of zeros.
+    const bool hasEvents = data.inputEvents && data.inputEvents->getEventCount() > 0;
+    return (input.silenceFlags & all) == all && !hasEvents && !hasLiveKey(data);
+}
+
+bool Veltrane::hasLiveKey(const ProcessData&)
+{
+    return false;
+}
+
+bool Veltrane::hasDiedAway()
+{
+    if (resting)
+        return true;
+    if (quietSamples < quietSamplesToRest)
+        return false;
+    // The meters and the envelope fall slower than most rings: they have to reach
+    // the rest level too, so that the meters left standing read silence and the
+    // envelope a later sound starts from is the one silence leaves.
+    float levels[4] = {};
+    engine.get_meter_levels(&levels[0], &levels[1], &levels[2], &levels[3]);
+    for (float level : levels)
+        if (!(level < kRestLevel))
+            return false;
+    return engine.envelopeFollower.get_value() < kRestLevel;
+}
+
+void Veltrane::restEngine()
+{
+    // What is left in the filters lies below the rest level at the output, but a
+    // filter behind a closed one in series may still hold a ring: cleared here, it
+    // cannot come back when the other opens or sound resumes.
+    if (!resting)
+        engine.reset();
+    resting = true;
+}
+
+void Veltrane::runEngineOnSilence(ProcessData& data)
+{
+    // Zeros, not the host's buffers: whatever a flagged-silent buffer holds, the
+    // tail is that of silence. The block goes to the engine as the host's block
+    // would, key included (silent too, or it would have counted as live), in runs
+    // that give what one call over the block gives when it carries no events.
+    float* zeros[2] = {silence, silence};
+    AudioBusBuffers inputs[2] = {data.inputs[0], {}};
+    inputs[0].channelBuffers32 = zeros;
+    const int32 numInputs = std::min(data.numInputs, int32(2));
+    if (numInputs == 2)
+    {
+        inputs[1] = data.inputs[1];
+        if (inputs[1].channelBuffers32 && inputs[1].channelBuffers32[0])
+            inputs[1].channelBuffers32 = zeros;
+    }
+    AudioBusBuffers output = data.outputs[0];
+    float* outputRun[2] = {};
+    output.channelBuffers32 = outputRun;
+
+    ProcessData run = data;
+    run.numInputs = numInputs;
+    run.inputs = inputs;
+    run.outputs = &output;
+    run.numOutputs = 1;
+    run.inputEvents = nullptr;
+    for (int32 start = 0; start < data.numSamples; start += kSilenceRun)
+    {
+        for (int32 c = 0; c < std::min(output.numChannels, int32(2)); ++c)
+            outputRun[c] = data.outputs[0].channelBuffers32[c] + start;
+        run.numSamples = std::min(kSilenceRun, data.numSamples - start);
+        runEngine(run);
+    }
+}
+
+void Veltrane::followOutputLevel(const ProcessData& data)
+{
+    // Only the samples after the last loud one count, in any channel; music is
+    // told from the end of the block, after a sample or two.
+    const AudioBusBuffers& out = data.outputs[0];
+    int32 lastLoud = -1;
+    for (int32 c = 0; c < out.numChannels; ++c)
+    {
+        const Sample32* channel = out.channelBuffers32[c];
+        for (int32 i = data.numSamples - 1; i > lastLoud; --i)
+            if (!(std::fabs(channel[i]) < kRestLevel))
+            {
+                lastLoud = i;
+                break;
+            }
+    }
+    const int64 trailing = data.numSamples - 1 - lastLoud;
+    if (lastLoud >= 0)
+        quietSamples = trailing;
+    else
+        quietSamples = quietSamples > kMaxInt64 - trailing ? kMaxInt64 : quietSamples + trailing;
+}
+
 void Veltrane::passSilentBlock(ProcessData& data) const
 {
     // The engine stands still: its followers, LFO and control counter keep their
@@ -492,13 +608,21 @@ tresult PLUGIN_API VeltraneWithSideChain::setBusArrangements(SpeakerArrangement*
     return arrangeBuses(inputs, numIns, outputs, numOuts, true);
 }
 
-void VeltraneWithSideChain::runEngine(ProcessData& data)
+bool VeltraneWithSideChain::hasKey(const ProcessData& data)
 {
     AudioBus* aux = getAudioInput(1);
-    const bool hasKey = aux && aux->isActive() && data.numInputs >= 2 &&
-                        data.inputs[1].numChannels >= 1 && data.inputs[1].channelBuffers32 &&
-                        data.inputs[1].channelBuffers32[0];
-    if (!hasKey)
+    return aux && aux->isActive() && data.numInputs >= 2 && data.inputs[1].numChannels >= 1 &&
+           data.inputs[1].channelBuffers32 && data.inputs[1].channelBuffers32[0];
+}
+
+bool VeltraneWithSideChain::hasLiveKey(const ProcessData& data)
+{
+    return hasKey(data) && (data.inputs[1].silenceFlags & 1) == 0;
+}
+
+void VeltraneWithSideChain::runEngine(ProcessData& data)
+{
+    if (!hasKey(data))
     {
         Veltrane::runEngine(data);
         return;

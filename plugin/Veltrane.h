@@ -39,6 +39,10 @@ class Veltrane : public AudioEffect
                                           SpeakerArrangement* outputs, int32 numOuts) SMTG_OVERRIDE;
     tresult PLUGIN_API setupProcessing(ProcessSetup& setup) SMTG_OVERRIDE;
     tresult PLUGIN_API process(ProcessData& data) SMTG_OVERRIDE;
+    // kInfiniteTail: some settings ring for tens of seconds and a filter at high
+    // resonance may go on oscillating for ever, so the host is asked to keep calling
+    // process; the processor itself stops the work once the output has died away.
+    uint32 PLUGIN_API getTailSamples() SMTG_OVERRIDE;
 
   protected:
     // The record every new processor starts from when no "Default" preset reads.
@@ -55,8 +59,17 @@ class Veltrane : public AudioEffect
     void applyMusicalTime(const ProcessContext* context);
     bool isValidBlock(const ProcessData& data);
     void writeSilence(ProcessData& data);
+    // Silence: a block whose main input is flagged silent on every channel, with no
+    // events and no live key, either runs the engine on zeros while the last sound
+    // dies away, or, once it has, passes as silence with the engine standing still.
+    bool isSilentBlock(const ProcessData& data);
+    virtual bool hasLiveKey(const ProcessData& data);
+    bool hasDiedAway();
+    void restEngine();
+    void runEngineOnSilence(ProcessData& data);
     void passSilentBlock(ProcessData& data) const;
     virtual void runEngine(ProcessData& data);
+    void followOutputLevel(const ProcessData& data);
     void writeMeters(ProcessData& data);
 
     void applyRecordToEngine();
@@ -66,6 +79,18 @@ class Veltrane : public AudioEffect
     CVeltraneEngine engine;
     ParameterRecord paramRecord; // audio thread's record (and the constructor's)
     StateHandoff stateHandoff;
+
+    // Output below -120 dBFS counts as died away once it has lasted a whole period of
+    // the lowest cutoff (20 Hz): a slow ring passing through zero is not its end.
+    static constexpr float kRestLevel = 1e-6f;
+    static constexpr float kLowestCutoff = 20.0f;
+    int64 quietSamples = kMaxInt64;  // trailing output samples below kRestLevel
+    int64 quietSamplesToRest = 2205; // one period of kLowestCutoff at the set-up's rate
+    bool resting = false;            // the engine stood still in the last block
+    // The input the engine reads while a flagged-silent input dies away, in runs of
+    // this length, whatever the host's buffers hold.
+    static constexpr int32 kSilenceRun = 256;
+    float silence[kSilenceRun] = {};
 };
 
 class VeltraneWithSideChain : public Veltrane
@@ -80,8 +105,15 @@ class VeltraneWithSideChain : public Veltrane
                                           SpeakerArrangement* outputs, int32 numOuts) SMTG_OVERRIDE;
 
   protected:
+    // A key the host keeps active and does not flag silent moves the envelope, so
+    // the engine runs although the main input is silent.
+    bool hasLiveKey(const ProcessData& data) override;
     // The auxiliary input keys the envelope while the host keeps it active.
     void runEngine(ProcessData& data) override;
+
+  private:
+    // The host keeps the auxiliary bus active and the block carries its buffer.
+    bool hasKey(const ProcessData& data);
 };
 
 } // namespace Vst

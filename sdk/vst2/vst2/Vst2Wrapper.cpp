@@ -216,6 +216,8 @@ private:
     std::unique_ptr<std::atomic<float>[]> values_;     // what getParameter answers
     std::unique_ptr<ParameterMailbox> toProcessor_;
     std::unique_ptr<ParameterMailbox> toController_;
+    bool flushing_ = false;          // flushToController is delivering the host's values
+    bool refreshAfterFlush_ = false; // the controller asked for a re-read meanwhile
     std::unique_ptr<FixedParameterChanges> inputChanges_;
     std::unique_ptr<FixedParameterChanges> outputChanges_;
     FixedEventList events_{kMaxEvents};
@@ -673,9 +675,20 @@ void WrappedEffect::flushToController()
 {
     if (!controller_ || !toController_)
         return;
+    // A value delivered here may make the controller ask for a re-read (LFO Sync switches
+    // the LFO Rate's texts) while the host's later values still wait in the mailbox: read
+    // then, the controller's older values would replace them. The re-read waits for the
+    // last one.
+    flushing_ = true;
     toController_->collect([this](size_t index, float value) {
         controller_->setParamNormalized(params_[index].id, value);
     });
+    flushing_ = false;
+    if (refreshAfterFlush_)
+    {
+        refreshAfterFlush_ = false;
+        refreshValuesFromController();
+    }
 }
 
 tresult PLUGIN_API WrappedEffect::beginEdit(ParamID id)
@@ -713,7 +726,12 @@ tresult PLUGIN_API WrappedEffect::restartComponent(int32 flags)
     if (flags & (kParamValuesChanged | kParamTitlesChanged))
     {
         if (flags & kParamValuesChanged)
-            refreshValuesFromController();
+        {
+            if (flushing_)
+                refreshAfterFlush_ = true;
+            else
+                refreshValuesFromController();
+        }
         callHost(audioMasterUpdateDisplay);
     }
     if (flags & kLatencyChanged)
