@@ -346,7 +346,8 @@ TEST(Silence, AllChannelsSilentPassesSilenceWithoutMeters)
 TEST(Silence, ASilentBlockLeavesTheEngineStandingStill)
 {
     // A free-running LFO and the envelope move filter 1: had the engine run on the
-    // silent block, its LFO, followers and control counter would have moved on.
+    // silent block, its LFO, followers and control counter would have moved on. The
+    // block comes before any sound, when nothing is left to die away.
     const std::vector<std::pair<ParamID, double>> values = {
         {1, 0.5}, {3, 0.9}, {4, 0.8}, {7, 1.0}, {10, 0.3}, {13, 0.0}, {15, 0.3}};
     auto renderWithSilence = [&](bool silentBlock)
@@ -359,7 +360,7 @@ TEST(Silence, ASilentBlockLeavesTheEngineStandingStill)
         std::vector<float> afterwards;
         for (int block = 0; block < 12; ++block)
         {
-            if (silentBlock && block == 3)
+            if (silentBlock && block == 0)
             {
                 in.clear();
                 in.bus(0).silenceFlags = 0x3;
@@ -368,8 +369,7 @@ TEST(Silence, ASilentBlockLeavesTheEngineStandingStill)
             }
             fillSine(in, 0, 440.0, 0.4f, block * 100, 100);
             EXPECT_EQ(instance->process(in, out, 100), kResultOk);
-            if (block >= 3)
-                afterwards.insert(afterwards.end(), out.channel(0, 0), out.channel(0, 0) + 100);
+            afterwards.insert(afterwards.end(), out.channel(0, 0), out.channel(0, 0) + 100);
         }
         return afterwards;
     };
