@@ -25,6 +25,33 @@ struct ParameterRecord
 
 constexpr int32 kParameterRecordStreamSize = 4 + 21 * 8;
 
+// The normalised values of ids 0 to 18 that a new instance starts with when no
+// "Default" preset reads: the processor's built-in record and, the same numbers,
+// the defaults the parameters declare to the host, which sets its controls,
+// automation lanes and "reset to default" from them. The single-precision values
+// are kept as the float widened, as the record has always stored them.
+constexpr ParamValue kBuiltInDefaultValues[kNumRecordParams] = {
+    double(0.415f), // Frequency 1: 1.08 kHz
+    double(0.2f),   // Resonance 1: 020
+    0.0,            // Type 1: "2 pole LP"
+    0.5,            // LFO Amount 1: +000
+    0.5,            // Env Amount 1: +000
+    0.5,            // Frequency 2: 2.00 kHz
+    double(0.1f),   // Resonance 2: 010
+    0.0,            // Type 2: "2 pole LP"
+    0.5,            // LFO Amount 2: +000
+    0.5,            // Env Amount 2: +000
+    0.0,            // LFO Rate: "1/32 " while synced
+    0.0,            // LFO Phase: 000
+    0.0,            // LFO Shape: "sine"
+    1.0,            // LFO Sync: on
+    0.0,            // Envelope Attack
+    0.0,            // Envelope Decay
+    0.0,            // Saturation
+    0.0,            // Routing: "Series"
+    0.0,            // reserved slot
+};
+
 // Stores value in the slot of id 0 to 18; other ids leave the record unchanged.
 void setRecordValue(ParameterRecord& record, ParamID id, ParamValue value);
 // The value in the slot of id 0 to 18; 0.0 for other ids.

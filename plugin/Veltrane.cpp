@@ -76,16 +76,10 @@ FUnknown* Veltrane::createInstance(void*)
 
 ParameterRecord Veltrane::builtInDefaults()
 {
+    // The controller declares the same table as the parameters' defaults.
     ParameterRecord record{};
-    setRecordValue(record, kFrequency1Id, 0.415f);
-    setRecordValue(record, kResonance1Id, 0.2f);
-    setRecordValue(record, kLfoAmount1Id, 0.5);
-    setRecordValue(record, kEnvAmount1Id, 0.5);
-    setRecordValue(record, kFrequency2Id, 0.5);
-    setRecordValue(record, kResonance2Id, 0.1f);
-    setRecordValue(record, kLfoAmount2Id, 0.5);
-    setRecordValue(record, kEnvAmount2Id, 0.5);
-    setRecordValue(record, kLfoSyncId, 1.0);
+    for (ParamID id = 0; id < kNumRecordParams; ++id)
+        setRecordValue(record, id, kBuiltInDefaultValues[id]);
     return record;
 }
 

@@ -51,6 +51,27 @@ VeltraneRangeParameter* makeRange(const TChar* title, ParamID tag, const TChar* 
                                       ParameterInfo::kCanAutomate, kRootUnitId);
 }
 
+// Hosts that keep values in single precision hand them back rounded to float: that
+// is the same value.
+bool isSameValue(ParamValue incoming, ParamValue current)
+{
+    return static_cast<float>(incoming) == static_cast<float>(current);
+}
+
+// Holds the host's re-read requests back while it lives, and restores the hold it found.
+class RereadHold
+{
+  public:
+    explicit RereadHold(bool& held) : held(held), previous(held) { held = true; }
+    ~RereadHold() { held = previous; }
+    RereadHold(const RereadHold&) = delete;
+    RereadHold& operator=(const RereadHold&) = delete;
+
+  private:
+    bool& held;
+    const bool previous;
+};
+
 } // namespace
 
 void readPresetName(IBStream* stream, char* name, int32 size)
@@ -128,6 +149,13 @@ void VeltraneController::addParameters()
                             kRootUnitId);
     parameters.addParameter(STR16("Out R"), nullptr, 0, 0.0, Flags::kIsReadOnly, kMeterOutRId,
                             kRootUnitId);
+
+    // Hosts set their controls, automation lanes and "reset to default" from the
+    // declared defaults: those are the values a new processor starts with. The values
+    // the objects hold until the processor's state arrives stay as they were made.
+    for (ParamID id = 0; id < kNumEngineParams; ++id)
+        if (Parameter* parameter = getParameterObject(id))
+            parameter->getInfo().defaultNormalizedValue = kBuiltInDefaultValues[id];
 }
 
 tresult PLUGIN_API VeltraneController::terminate()
@@ -182,9 +210,17 @@ tresult PLUGIN_API VeltraneController::setComponentState(IBStream* state)
     if (readRecord(incoming, state) != kResultOk)
         return kResultFalse;
     clampRecordValues(incoming);
-    for (ParamID id = 0; id < kNumRecordParams; ++id)
-        setParamNormalized(id, getRecordValue(incoming, id));
+    {
+        // One request for the whole state, after the last value, instead of one
+        // for a change of LFO Sync on the way.
+        RereadHold hold(rereadRequestsHeld);
+        for (ParamID id = 0; id < kNumRecordParams; ++id)
+            applyValue(id, getRecordValue(incoming, id));
+    }
     presetModified = false;
+    // The host read its values before the state came (and the processor may have
+    // started from a "Default" preset): it learns them now.
+    askHostToRereadValues();
     return kResultOk;
 }
 
@@ -214,20 +250,55 @@ tresult PLUGIN_API VeltraneController::getState(IBStream* state)
 tresult PLUGIN_API VeltraneController::setParamNormalized(ParamID tag, ParamValue value)
 {
     value = clampNormalized(value);
+    // Hosts hand every value back after an edit or a preset load, some of them
+    // rounded to float: only another value changes the preset, and the one held
+    // stays exactly as it is, so that a save still writes the preset's own bytes.
+    if (tag < kNumRecordParams)
+    {
+        const ParamValue current = getRecordValue(paramRecord, tag);
+        if (isSameValue(value, current))
+            value = current;
+        else
+            presetModified = true;
+    }
+    return applyValue(tag, value);
+}
+
+tresult VeltraneController::applyValue(ParamID tag, ParamValue value)
+{
     const tresult result = EditControllerEx1::setParamNormalized(tag, value);
     setRecordValue(paramRecord, tag, value);
-    if (tag < kNumRecordParams)
-        presetModified = true;
+    bool rateTextsChanged = false;
     if (tag == kLfoSyncId)
     {
-        if (auto* rate = dynamic_cast<VeltraneLFORateParameter*>(getParameterObject(kLfoRateId)))
+        auto* rate = dynamic_cast<VeltraneLFORateParameter*>(getParameterObject(kLfoRateId));
+        if (rate && rate->getSync() != isLfoSyncOn(value))
+        {
             rate->setSync(isLfoSyncOn(value));
+            rateTextsChanged = true;
+        }
     }
     // By index: a view's update may not change the list, but it must not be
     // walked by an iterator that a change would invalidate either.
     for (size_t i = 0; i < viewsArray.size(); ++i)
         viewsArray[i]->updateParameter(static_cast<int32>(tag), value);
+    // The LFO Rate's texts switched between hertz and note values.
+    if (rateTextsChanged)
+        askHostToRereadValues();
     return result;
+}
+
+void VeltraneController::askHostToRereadValues()
+{
+    // Hosts may call back into the controller from inside the request (and set
+    // LFO Sync again there): no request is made from inside another, so none can
+    // lead to the next.
+    // The handler is held for the call: the host may set another one from inside it.
+    IPtr<IComponentHandler> handler = componentHandler;
+    if (rereadRequestsHeld || !handler)
+        return;
+    RereadHold hold(rereadRequestsHeld);
+    handler->restartComponent(kParamValuesChanged);
 }
 
 IPlugView* PLUGIN_API VeltraneController::createView(FIDString name)

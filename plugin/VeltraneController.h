@@ -83,13 +83,23 @@ class VeltraneController : public EditControllerEx1, public IMidiMapping
   private:
     void addParameters();
     void forgetView(EditorView* editor);
+    // Sets a value as it is, without asking whether it changes the preset: the
+    // parameter object, the record, the LFO Rate's texts and the open views follow.
+    tresult applyValue(ParamID tag, ParamValue value);
+    // restartComponent(kParamValuesChanged) on the host's handler, when there is one
+    // and no request is held back.
+    void askHostToRereadValues();
 
     // The attached views, not reference-counted: a view leaves the list when it is
     // removed from its window or destroyed, and terminate empties it.
     std::vector<VeltraneEditorView*> viewsArray;
     char presetName[kPresetNameSize];
     ParameterRecord paramRecord;
+    // Whether a value differs from the last preset loaded or saved (or the state set).
     bool presetModified = false;
+    // While set, askHostToRereadValues asks nothing: during a request already made
+    // and while a state is being set.
+    bool rereadRequestsHeld = false;
 };
 
 // Reads a preset name as the controller state stores it: up to size bytes, ending

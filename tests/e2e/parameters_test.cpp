@@ -63,20 +63,21 @@ TEST_F(ParameterTest, TheHostSeesTheControllersTable)
         double defaultValue;
     };
     constexpr Expected table[] = {
-        {0, "Frequency 1", "", 0, kAutomate, 0.0},
-        {1, "Resonance 1", "", 0, kAutomate, 0.0},
+        // The declared defaults are the processor's built-in start.
+        {0, "Frequency 1", "", 0, kAutomate, double(0.415f)},
+        {1, "Resonance 1", "", 0, kAutomate, double(0.2f)},
         {2, "Type 1", "", 12, kList, 0.0},
         {3, "LFO Amount 1", "%", 0, kAutomate, 0.5},
         {4, "Env Amount 1", "%", 0, kAutomate, 0.5},
-        {5, "Frequency 2", "", 0, kAutomate, 0.0},
-        {6, "Resonance 2", "", 0, kAutomate, 0.0},
+        {5, "Frequency 2", "", 0, kAutomate, 0.5},
+        {6, "Resonance 2", "", 0, kAutomate, double(0.1f)},
         {7, "Type 2", "", 12, kList, 0.0},
         {8, "LFO Amount 2", "%", 0, kAutomate, 0.5},
         {9, "Env Amount 2", "%", 0, kAutomate, 0.5},
         {10, "LFO Rate", "", 0, kAutomate, 0.0},
         {11, "LFO Phase", "deg", 0, kAutomate, 0.0},
         {12, "LFO Shape", "", 11, kList, 0.0},
-        {13, "LFO Sync", "", 1, kAutomate, 0.0},
+        {13, "LFO Sync", "", 1, kAutomate, 1.0},
         {14, "Envelope Attack", "", 0, kAutomate, 0.0},
         {15, "Envelope Decay", "", 0, kAutomate, 0.0},
         {16, "Saturation", "", 0, kAutomate, 0.0},
