@@ -292,7 +292,8 @@ tresult PLUGIN_API Veltrane::process(ProcessData& data)
         return kResultOk;
     }
 
-    // Input that is silent on some channels only is still audio.
+    // The output is sound unless the block passes as silence below; an input that
+    // is silent on some channels only is still audio.
     data.outputs[0].silenceFlags = 0;
     if (isSilentBlock(data))
     {
