@@ -1,4 +1,5 @@
 #include "qmsp_biquad.h"
+#include "qmsp_df1_history.h"
 #include "qmsp_truncate.h"
 
 #include <cmath>
@@ -126,6 +127,11 @@ void normalize_coefficients(qmsp_biquad* b)
     b->step_a1 = b->a1 * i;
     b->step_a2 = i * b->a2;
 }
+
+qmsp_df1_coefficients step_coefficients(const qmsp_biquad* b)
+{
+    return {b->step_b0, b->step_b1, b->step_b2, b->step_a1, b->step_a2};
+}
 } // namespace
 
 void qmsp_biquad_init(qmsp_biquad* biquad)
@@ -182,7 +188,11 @@ void qmsp_biquad_set(qmsp_biquad* b, int id, float value)
     default:
         break;
     }
+    // A new setting carries the history over to the new coefficients, so that a
+    // moving frequency or Q cannot pump energy into it.
+    const qmsp_df1_coefficients before = step_coefficients(b);
     qmsp_biquad_update(b);
+    qmsp_df1_carry_history(before, step_coefficients(b), b->x1, b->x2, b->y1, b->y2);
 }
 
 float qmsp_biquad_get(const qmsp_biquad*, int)

@@ -9,7 +9,9 @@
 //   kQmspFilterTypeId 0..8 (qmsp_biquad_type); other types keep the coefficients
 //   kQmspGainDbId     dB, for peaking and shelves
 //   kQmspShelfSlopeId, kQmspBandwidthId
-// Setters compare with the stored value first (the type as a float).
+// Setters compare with the stored value first (the type as a float); a setting
+// that changes the coefficients carries the history over to them
+// (qmsp_df1_history.h). A recompute for a new period keeps the history as it is.
 //
 // Quirk kept: the slope becomes the source of alpha, but no alpha is computed
 // from it; alpha keeps its last value until Q or bandwidth is set again.

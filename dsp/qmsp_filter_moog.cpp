@@ -42,11 +42,13 @@ void qmsp_filter_qm_moog::set_resonance(float r)
 
 void qmsp_filter_qm_moog::update_coefficients()
 {
+    const double previous = f;
     fc = 2.0 * double(cutoff) * double(sample_period);
     f = 1.16 * fc;
     fb = double(resonance) * (1.0 - 0.15 * f * f);
     one_minus_f = 1.0 - f;
     f4 = (f * f) * (f * f);
+    qmsp_ladder_rescale_stages(previous, f, in1, out1, in2, out2, in3, out3, in4);
 }
 
 // --- Band-pass --------------------------------------------------------------------
@@ -83,8 +85,12 @@ void qmsp_filter_moog_bandpass::compute_band_pass_coefficients(float sin_w0)
     // (r + 0.01) / 0.01 is 100 r + 1 up to rounding: Q = 50 r + 0.5.
     alpha = sin_w0 / ((resonance + 0.01f) / 0.01f);
     const float a0 = 1.0f + alpha;
-    b0 = alpha / a0;
-    b2 = -alpha / a0;
-    a1 = -2.0f * cos_w0 / a0;
-    a2 = (1.0f - alpha) / a0;
+    const qmsp_df1_coefficients next = {alpha / a0, 0.0f, -alpha / a0, -2.0f * cos_w0 / a0,
+                                        (1.0f - alpha) / a0};
+    // A moving centre or Q must not pump energy into the narrow band's ringing.
+    qmsp_df1_carry_history({b0, 0.0f, b2, a1, a2}, next, x1, x2, y1, y2);
+    b0 = next.b0;
+    b2 = next.b2;
+    a1 = next.a1;
+    a2 = next.a2;
 }

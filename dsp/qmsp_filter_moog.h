@@ -12,6 +12,8 @@
 //              self-oscillates near the top of that range.
 // The input drive is 2 + 0.75 res', so the small-signal DC gain is
 // (2 + 0.75 res') / (1 + fb), not 1: part of the ladder's sound.
+// A cutoff change rescales the stages' states to the new f (qmsp_ladder_stages.h):
+// a moving cutoff then cannot blow the ladder up.
 // Denormals: an offset of 1e-5 whose sign flips on every sample is added after
 // the clip. Each ladder flips its own offset rather than one shared by the whole
 // process, so instances on different audio threads never touch a common cache
@@ -22,11 +24,14 @@
 // (Q 3 at r = 0.05, Q 48 at r = 0.95). Single precision. Both output
 // histories are flushed to 0 when subnormal; the returned sample never is.
 // Flushing only the older history is not enough: a ringing high-Q band-pass
-// then settles into an endless cycle of subnormal outputs.
+// then settles into an endless cycle of subnormal outputs. A coefficient change
+// carries the history over to the new coefficients (qmsp_df1_history.h).
 // qmsp_filter_moog_bandpass_gain_comp scales the output by 1.4 r + 2.24.
 #pragma once
 
 #include "qmsp_block.h"
+#include "qmsp_df1_history.h"
+#include "qmsp_ladder_stages.h"
 #include "qmsp_subnormal.h"
 
 class qmsp_filter_qm_moog : public qmsp_filter

@@ -55,44 +55,40 @@ void qmsp_filter_rbj::update_common_terms()
     alpha = sin_w0 * std::sinh(1.0f / (resonance + resonance));
 }
 
+void qmsp_filter_rbj::store_coefficients(const qmsp_df1_coefficients& c)
+{
+    qmsp_df1_carry_history({b0, b1, b2, a1, a2}, c, x1, x2, y1, y2);
+    b0 = c.b0;
+    b1 = c.b1;
+    b2 = c.b2;
+    a1 = c.a1;
+    a2 = c.a2;
+}
+
 void qmsp_filter_rbj::set_low_pass_coefficients()
 {
     const float n = 1.0f / (1.0f + alpha), c = cos_w0;
-    b0 = (1.0f - c) / 2.0f * n;
-    b1 = (1.0f - c) * n;
-    b2 = b0;
-    a1 = -2.0f * c * n;
-    a2 = (1.0f - alpha) * n;
+    const float b = (1.0f - c) / 2.0f * n;
+    store_coefficients({b, (1.0f - c) * n, b, -2.0f * c * n, (1.0f - alpha) * n});
 }
 
 void qmsp_filter_rbj::set_high_pass_coefficients()
 {
     const float n = 1.0f / (1.0f + alpha), c = cos_w0;
-    b0 = (1.0f + c) / 2.0f * n;
-    b1 = -(1.0f + c) * n;
-    b2 = b0;
-    a1 = -2.0f * c * n;
-    a2 = (1.0f - alpha) * n;
+    const float b = (1.0f + c) / 2.0f * n;
+    store_coefficients({b, -(1.0f + c) * n, b, -2.0f * c * n, (1.0f - alpha) * n});
 }
 
 void qmsp_filter_rbj::set_band_pass_coefficients()
 {
     const float n = 1.0f / (1.0f + alpha), c = cos_w0;
-    b0 = alpha * n;
-    b1 = 0.0f;
-    b2 = -alpha * n;
-    a1 = -2.0f * c * n;
-    a2 = (1.0f - alpha) * n;
+    store_coefficients({alpha * n, 0.0f, -alpha * n, -2.0f * c * n, (1.0f - alpha) * n});
 }
 
 void qmsp_filter_rbj::set_notch_coefficients()
 {
     const float n = 1.0f / (1.0f + alpha), c = cos_w0;
-    b0 = n;
-    b1 = -2.0f * c * n;
-    b2 = n;
-    a1 = -2.0f * c * n;
-    a2 = (1.0f - alpha) * n;
+    store_coefficients({n, -2.0f * c * n, n, -2.0f * c * n, (1.0f - alpha) * n});
 }
 
 // --- pass-band and notch types -------------------------------------------------------
@@ -194,11 +190,11 @@ void qmsp_filter_rbj_low_shelf::update_coefficients()
     update_shelf_terms();
     const float A = shelf_gain, c = cos_w0, bs = beta * sin_w0;
     const float inv_a0 = 1.0f / ((A + 1.0f) + (A - 1.0f) * c + bs);
-    b0 = A * ((A + 1.0f) - (A - 1.0f) * c + bs) * inv_a0;
-    b1 = 2.0f * A * ((A - 1.0f) - (A + 1.0f) * c) * inv_a0;
-    b2 = A * ((A + 1.0f) - (A - 1.0f) * c - bs) * inv_a0;
-    a1 = -2.0f * ((A - 1.0f) + (A + 1.0f) * c) * inv_a0;
-    a2 = ((A + 1.0f) + (A - 1.0f) * c - bs) * inv_a0;
+    store_coefficients({A * ((A + 1.0f) - (A - 1.0f) * c + bs) * inv_a0,
+                        2.0f * A * ((A - 1.0f) - (A + 1.0f) * c) * inv_a0,
+                        A * ((A + 1.0f) - (A - 1.0f) * c - bs) * inv_a0,
+                        -2.0f * ((A - 1.0f) + (A + 1.0f) * c) * inv_a0,
+                        ((A + 1.0f) + (A - 1.0f) * c - bs) * inv_a0});
 }
 
 qmsp_filter_rbj_high_shelf::qmsp_filter_rbj_high_shelf()
@@ -211,11 +207,11 @@ void qmsp_filter_rbj_high_shelf::update_coefficients()
     update_shelf_terms();
     const float A = shelf_gain, c = cos_w0, bs = beta * sin_w0;
     const float inv_a0 = 1.0f / ((A + 1.0f) - (A - 1.0f) * c + bs);
-    b0 = A * ((A + 1.0f) + (A - 1.0f) * c + bs) * inv_a0;
-    b1 = -2.0f * A * ((A - 1.0f) + (A + 1.0f) * c) * inv_a0;
-    b2 = A * ((A + 1.0f) + (A - 1.0f) * c - bs) * inv_a0;
-    a1 = 2.0f * ((A - 1.0f) - (A + 1.0f) * c) * inv_a0;
-    a2 = ((A + 1.0f) - (A - 1.0f) * c - bs) * inv_a0;
+    store_coefficients({A * ((A + 1.0f) + (A - 1.0f) * c + bs) * inv_a0,
+                        -2.0f * A * ((A - 1.0f) + (A + 1.0f) * c) * inv_a0,
+                        A * ((A + 1.0f) + (A - 1.0f) * c - bs) * inv_a0,
+                        2.0f * ((A - 1.0f) - (A + 1.0f) * c) * inv_a0,
+                        ((A + 1.0f) - (A - 1.0f) * c - bs) * inv_a0});
 }
 
 // --- multimode ---------------------------------------------------------------------------

@@ -17,9 +17,14 @@
 //  - process_plain() runs without the offset; there a decaying output is flushed
 //    to zero once it falls below the smallest normal float, so its state never
 //    turns subnormal either.
+// Coefficient changes: the history is rewritten for the new coefficients so that the
+// section continues from the same state of the equivalent state-variable filter
+// (qmsp_df1_history.h). A fixed setting runs exactly the cookbook section; a moving
+// cutoff can no longer pump energy into the section's history.
 #pragma once
 
 #include "qmsp_block.h"
+#include "qmsp_df1_history.h"
 #include "qmsp_subnormal.h"
 
 class qmsp_filter_rbj : public qmsp_filter
@@ -59,6 +64,10 @@ class qmsp_filter_rbj : public qmsp_filter
     // w0, sin_w0 and cos_w0 only (the shelves use no alpha).
     void update_angle_terms();
     void update_common_terms();
+    // Every change of the coefficients goes through here: the history is carried
+    // over to the new ones (qmsp_df1_history.h), so that a moving cutoff cannot
+    // pump energy into the section.
+    void store_coefficients(const qmsp_df1_coefficients& c);
     // The pass-band and notch rows of the coefficient table; c = cos w0.
     void set_low_pass_coefficients();
     void set_high_pass_coefficients();

@@ -70,6 +70,7 @@ qmsp_filterpod_pair::qmsp_filterpod_pair(qmsp_filterpod& left, qmsp_filterpod& r
     x2 = _mm_setr_ps(bl.x2, br.x2, 0.0f, 0.0f);
     y1 = _mm_setr_ps(bl.y1, br.y1, 0.0f, 0.0f);
     y2 = _mm_setr_ps(bl.y2, br.y2, 0.0f, 0.0f);
+    last = _mm_setr_ps(bl.last_output, br.last_output, 0.0f, 0.0f);
     b0 = _mm_setr_ps(bl.step_b0, br.step_b0, 0.0f, 0.0f);
     b1 = _mm_setr_ps(bl.step_b1, br.step_b1, 0.0f, 0.0f);
     b2 = _mm_setr_ps(bl.step_b2, br.step_b2, 0.0f, 0.0f);
@@ -98,7 +99,7 @@ void qmsp_filterpod_pair::store()
     split(x2, bl.x2, br.x2);
     split(y1, bl.y1, br.y1);
     split(y2, bl.y2, br.y2);
-    split(y1, bl.last_output, br.last_output);
+    split(last, bl.last_output, br.last_output);
 }
 #endif
 

@@ -98,7 +98,9 @@ class qmsp_filterpod_pair
     __m128d in1, in2, in3, in4, out1, out2, out3, out4;
     __m128d fb, drive, pole_gain, one_minus_f, offset;
     // Biquad: the direct-form-I history and the step's products, lanes 2 and 3 zero.
-    __m128 x1, x2, y1, y2;
+    // last is the last output, apart from y1: a retune may have rewritten y1
+    // since (qmsp_df1_history.h), and a run of no samples keeps the record's.
+    __m128 x1, x2, y1, y2, last;
     __m128 b0, b1, b2, a1, a2;
 };
 
@@ -117,6 +119,7 @@ inline __m128 qmsp_filterpod_pair::process(__m128 x)
     x1 = x;
     y2 = y1;
     y1 = y;
+    last = y;
 
     // Ladder, as qmsp_ladder_tick. max(lo, v) is v < lo ? lo : v and min(hi, v) is
     // v > hi ? hi : v: a NaN passes both, as it passes the scalar clip.

@@ -1,8 +1,10 @@
 #include "qmsp_ladder.h"
+#include "qmsp_ladder_stages.h"
 
 void qmsp_ladder_init(qmsp_ladder* ladder)
 {
     qmsp_ladder_clear(ladder);
+    ladder->f = 0.0; // not tuned yet: the first tuning has no stages to rescale
     ladder->qmsp_ladder_denormal_offset = 1e-12;
     ladder->resonance = 0.0f;
     ladder->scaled_resonance = 0.0;
@@ -30,7 +32,10 @@ void qmsp_ladder_set(qmsp_ladder* ladder, int id, float value)
         if (value == ladder->cutoff)
             return;
         ladder->cutoff = value;
+        const double previous = ladder->f;
         qmsp_ladder_update(ladder);
+        qmsp_ladder_rescale_stages(previous, ladder->f, ladder->in1, ladder->out1, ladder->in2,
+                                   ladder->out2, ladder->in3, ladder->out3, ladder->in4);
     }
 }
 

@@ -8,7 +8,9 @@
 //   kQmspFrequencyId  cutoff in Hz
 //   kQmspResonanceId  resonance, scaled by 0.1 * 4 into res' (the feedback)
 // Setters compare first and do nothing for an unchanged value (a NaN is always
-// a change).
+// a change). A new cutoff rescales the poles' states to it (qmsp_ladder_stages.h),
+// so that a moving cutoff cannot blow the ladder up; a recompute for a new period
+// keeps them as they are.
 // Denormals: an offset of 1e-12 whose sign flips on every tick. Each record
 // carries its own rather than one shared by the whole process, so no cache line
 // is shared between audio threads and a record's output never depends on what

@@ -153,16 +153,16 @@ uint64_t direct_checksum(int32_t type)
 
 // Tables by filter type, "2 pole LP" to "-bypassed-".
 constexpr uint64_t kEngineChecksums[kTypes] = {
-    0xc58ffa370b5aa0dfull, 0x78781f0354e7ca47ull, 0xb75d1f36d46dffe7ull, 0x10e082bb3409c38dull,
-    0xb4d9cc84ead737d2ull, 0xe6a1d8e4cb39dbb2ull, 0xb692fab7d8b56893ull, 0x85d8663f537fe4afull,
-    0xb61ce7a325d3104bull, 0xfa7a1589565d5aabull, 0xc2da32c3688e03a1ull, 0x566eaa672cb4a4a9ull,
+    0x0e53433e0d6e2d00ull, 0x78781f0354e7ca47ull, 0xaac25e7206f37350ull, 0x7f7fb51e3f0b691eull,
+    0xe0565feaac336cddull, 0xc3c4ae96ad62796aull, 0x2cc4cd5f3467c50dull, 0x85d8663f537fe4afull,
+    0xb61ce7a325d3104bull, 0x41bd4455b047b0acull, 0xc24d1024b73297feull, 0x566eaa672cb4a4a9ull,
     0x64e6794c31d21880ull,
 };
 
 constexpr uint64_t kDirectChecksums[kTypes] = {
-    0xe98b53c4336b9b1cull, 0x3c8ff4751a6274aaull, 0x5228cd67a3e01a20ull, 0xdf9a8b66bd498eabull,
-    0xea29184df56e6873ull, 0x15d44a76dcd9abc1ull, 0x902225fa178e8e46ull, 0xdfb0a6d04526141aull,
-    0x24874989418f8a0cull, 0x67333dad205861a5ull, 0x422d5dd6720faa7dull, 0x9b68f38d595802a5ull,
+    0x59d6917267068286ull, 0x3c8ff4751a6274aaull, 0x7644c78d225c55baull, 0x890c42a14b467e3aull,
+    0x1ce6d5c1acdd6143ull, 0x3ab3e7bd2d2732bfull, 0x1a49137281fb6ed9ull, 0xdfb0a6d04526141aull,
+    0x24874989418f8a0cull, 0x30fe4f7941ef791full, 0xa47e7288130debfeull, 0x9b68f38d595802a5ull,
     0x2de5c1211dd8f5fcull,
 };
 
