@@ -664,6 +664,15 @@ constexpr TypeRuns kTypeRuns[CVeltraneEngine::kFilterTypeCount] = {
 };
 } // namespace
 
+void CVeltraneEngine::clear_broken_side(int32_t first, int32_t filters, float* out, int32_t count)
+{
+    // Filters first, first + 2 (the side's filter 1 and filter 2), as many as fed it.
+    for (int32_t i = 0; i < filters; ++i)
+        currentFilter[first + 2 * i]->reset();
+    for (int32_t j = 0; j < count; ++j)
+        out[j] = 0.0f;
+}
+
 int32_t CVeltraneEngine::type_of_instance(int32_t instance) const
 {
     for (int32_t t = 0; t < kFilterTypeCount; ++t)
@@ -890,6 +899,29 @@ void CVeltraneEngine::process_run(float** in, float** out, float** key, int32_t 
             for (int32_t j = 0; j < count; ++j)
                 outR[j] = wetL[j];
             sumOutR = sumOutL; // both outputs carry the same signal
+        }
+    }
+
+    // 4. A filter whose state is no longer finite gives nothing but NaN from then on,
+    // and a NaN in the sums would stay in the meters for good. The run's output on
+    // that side is silenced and the filters that fed it start clean, so the output is
+    // finite again at once. The sums are finite unless the run's output was not.
+    if (!std::isfinite(sumOutL)) [[unlikely]]
+    {
+        clear_broken_side(0, R == kStereo ? 1 : 2, outL, count);
+        if constexpr (kStereoOut && !kRightPath)
+            clear_broken_side(0, 0, out[1] + start, count);
+        sumOutL = levelSum[2];
+        if constexpr (kStereoOut && !kRightPath)
+            sumOutR = sumOutL;
+    }
+    if constexpr (kRightPath)
+    {
+        if (!std::isfinite(sumOutR)) [[unlikely]]
+        {
+            clear_broken_side(R == kStereo ? kF2R : kF1R, R == kStereo ? 1 : 2, out[1] + start,
+                              count);
+            sumOutR = levelSum[3];
         }
     }
 

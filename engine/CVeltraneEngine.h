@@ -16,7 +16,10 @@
 //
 // Safety: a NaN, infinite or absurdly large (beyond 1e30) input or key sample counts as 0
 // where it enters, and every cutoff handed to a filter lies in 20 Hz .. min(20 kHz, 0.49 x
-// the filters' rate) (the VCA, a gain, keeps 20 kHz at any rate).
+// the filters' rate) (the VCA, a gain, keeps 20 kHz at any rate). The filters carry their
+// state across cutoff changes, so modulation cannot pump energy into them; should a
+// filter's state turn non-finite all the same, the run of samples it spoiled is silenced
+// and the filters of that side are cleared at once.
 //
 // Units: frequencies in Hz, resonances normalised 0..1, LFO and envelope depths in
 // octaves, times in seconds, phases in cycles. set_parameter_normalized maps the
@@ -245,6 +248,9 @@ class CVeltraneEngine : public qmsp_block
     // The runs for the current filters; the type is found from the objects, so a
     // filter the engine does not own is run through its virtual process.
     FilterRuns filter_runs(bool series) const;
+    // Resets `filters` of currentFilter from `first` on in steps of two (one side's
+    // filter 1 and filter 2) and silences that side's output of the run.
+    void clear_broken_side(int32_t first, int32_t filters, float* out, int32_t count);
     int32_t type_of_instance(int32_t instance) const;
 
     template <class Filter> void add_children(int32_t type, Filter (&filters)[kInstanceCount]);

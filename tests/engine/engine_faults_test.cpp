@@ -124,6 +124,87 @@ INSTANTIATE_TEST_SUITE_P(
                                      Layout::kStereoToStereo),
                      testing::Values((int)E::kSeries, (int)E::kParallel, (int)E::kStereo)));
 
+namespace
+{
+// Whether a current filter is on the path of an output in this layout and routing.
+bool in_path(int32_t instance, Layout layout, int32_t routing)
+{
+    const bool stereoIn = layout == Layout::kStereoToStereo;
+    const bool stereoOut = layout != Layout::kMonoToMono;
+    switch (instance)
+    {
+    case E::kF1L:
+        return true;
+    case E::kF2L:
+        return routing != E::kStereo;
+    case E::kF1R:
+        return stereoIn && routing != E::kStereo;
+    default: // kF2R
+        return stereoIn || (stereoOut && routing == E::kStereo);
+    }
+}
+
+class NonFiniteState : public EngineFaults,
+                       public testing::WithParamInterface<std::tuple<int32_t, Layout, int32_t>>
+{
+};
+} // namespace
+
+// However a filter's state turns non-finite (here a NaN fed to every filter on the
+// path behind the engine's back), no NaN reaches the output: the run of samples it
+// spoils is silenced, the filters are cleared at once, and the output is the
+// filters' own again from the next run on, as loud as that of a twin whose filters
+// were cleared instead of spoiled.
+TEST_P(NonFiniteState, IsClearedAtOnce)
+{
+    const auto [type, layout, routing] = GetParam();
+    CVeltraneEngine e, twin;
+    set_busy(e, type, routing);
+    set_busy(twin, type, routing);
+    const Signals in = test_signal(2048, false);
+    run_blocks(e, layout, in, 256);
+    run_blocks(twin, layout, in, 256);
+    for (int32_t i = 0; i < E::kInstanceCount; ++i)
+        if (in_path(i, layout, routing))
+        {
+            e.currentFilter[i]->process(kNaN);
+            twin.currentFilter[i]->reset();
+        }
+
+    const Outputs out = run_blocks(e, layout, in, 256);
+    const Outputs expected = run_blocks(twin, layout, in, 256);
+    EXPECT_TRUE(all_finite(out.left));
+    EXPECT_TRUE(all_finite(out.right));
+    for (float level : e.levelSum)
+        EXPECT_TRUE(std::isfinite(level));
+    // The last half of the block: the filters' own output again.
+    double level[2] = {}, expectedLevel[2] = {};
+    for (int32_t j = 1024; j < 2048; ++j)
+    {
+        level[0] += std::fabs(out.left[j]);
+        level[1] += std::fabs(out.right[j]);
+        expectedLevel[0] += std::fabs(expected.left[j]);
+        expectedLevel[1] += std::fabs(expected.right[j]);
+    }
+    for (int32_t c = 0; c < (layout == Layout::kMonoToMono ? 1 : 2); ++c)
+    {
+        EXPECT_GT(expectedLevel[c], 0.0) << "channel " << c;
+        EXPECT_GT(level[c], 0.5 * expectedLevel[c]) << "channel " << c;
+    }
+    for (int32_t i = 0; i < E::kInstanceCount; ++i)
+        if (in_path(i, layout, routing))
+        {
+            EXPECT_TRUE(std::isfinite(e.currentFilter[i]->process(0.25f))) << "instance " << i;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllTypesLayoutsRoutings, NonFiniteState,
+    testing::Combine(testing::Range(0, (int)E::kFilterTypeCount),
+                     testing::Values(Layout::kMonoToMono, Layout::kMonoToStereo,
+                                     Layout::kStereoToStereo),
+                     testing::Values((int)E::kSeries, (int)E::kParallel, (int)E::kStereo)));
+
 // At host rates below 40 kHz every cutoff handed to a filter stays below 0.49 of
 // the rate, so the biquads and the MS-20 filters stay stable; the VCA keeps its
 // 20 kHz, being a gain. At 44.1 kHz the 20 kHz ceiling is untouched.
