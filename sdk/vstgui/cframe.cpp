@@ -53,7 +53,14 @@ bool CFrame::setModalView(CView* view)
         }
         modalView = view;
     }
+    updateKeyPresses();
     return true;
+}
+
+void CFrame::updateKeyPresses()
+{
+    if (platformFrame)
+        platformFrame->setWantsKeyPresses(modalView != nullptr);
 }
 
 void CFrame::setFocusView(CView* view)
@@ -187,13 +194,25 @@ CMouseEventResult CFrame::onMouseMoved(CPoint& where, const CButtonState& button
     return CViewContainer::onMouseMoved(where, buttons);
 }
 
+int32 CFrame::onKeyDown(VstKeyCode& keyCode)
+{
+    if (!modalView)
+        return -1;
+    CView* view = modalView;
+    CBaseObjectGuard guard(view);
+    return view->onKeyDown(keyCode);
+}
+
 void CFrame::onViewRemoved(CView* view)
 {
     forgetMouseView(view);
     if (focusView == view)
         focusView = nullptr;
     if (modalView == view)
+    {
         modalView = nullptr;
+        updateKeyPresses();
+    }
 }
 
 void CFrame::registerFileSelector(CNewFileSelector* selector)

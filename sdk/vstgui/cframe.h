@@ -7,6 +7,9 @@
 // the drag and reach no view, so that the drag's gesture stays one gesture; the drag's own
 // button pressed again means its release was lost, and the drag ends there as released.
 // A press or a release names the one button that changed (with the modifiers).
+//
+// Key presses go to the modal view alone, and the window takes them only while one is set:
+// otherwise the keys typed over the window are the host's, for its shortcuts.
 #pragma once
 
 #include "vstgui/cviewcontainer.h"
@@ -47,9 +50,9 @@ class CFrame : public CViewContainer
     // Repaints the views marked dirty; called by the editor's timer.
     virtual void idle();
 
-    // A modal view receives every mouse event while it is set. The frame shows it above all
-    // other views and holds a reference of its own while it is set. Fails while another
-    // modal view is set.
+    // A modal view receives every mouse event and key press while it is set. The frame shows
+    // it above all other views and holds a reference of its own while it is set. Fails while
+    // another modal view is set.
     virtual bool setModalView(CView* view);
     CView* getModalView() const { return modalView; }
 
@@ -75,6 +78,8 @@ class CFrame : public CViewContainer
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
+    // The modal view's answer; -1 when none is set.
+    int32 onKeyDown(VstKeyCode& keyCode) override;
 
     // Called by views leaving the tree, so that no pointer to them stays behind.
     void onViewRemoved(CView* view);
@@ -88,6 +93,8 @@ class CFrame : public CViewContainer
   private:
     // To the modal view while one is set, else to the view under the pointer.
     CMouseEventResult dispatchMouseDown(CPoint& where, const CButtonState& buttons);
+    // The window takes key presses exactly while a modal view is set.
+    void updateKeyPresses();
 
     VSTGUIEditorInterface* editor;
     IPlatformFrame* platformFrame{nullptr};

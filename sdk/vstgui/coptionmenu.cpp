@@ -442,6 +442,14 @@ CMouseEventResult COptionMenuPopup::onMouseUp(CPoint& where, const CButtonState&
     return kMouseEventHandled;
 }
 
+int32 COptionMenuPopup::onKeyDown(VstKeyCode& keyCode)
+{
+    if (keyCode.virt != VKEY_ESCAPE)
+        return -1;
+    close(nullptr, -1);
+    return 1;
+}
+
 bool COptionMenuPopup::removed(CView* parent)
 {
     const bool result = CView::removed(parent);

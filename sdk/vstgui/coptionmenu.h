@@ -2,7 +2,8 @@
 // the frame (a modal view). A click on the control, or popup (frame, where), opens it; a
 // choice sets the chosen (sub-)menu's value to the entry's index and reports a value change
 // of the menu that was opened to its listener, where getLastItemMenu tells which
-// (sub-)menu and entry were chosen. A click outside the menu closes it without a choice.
+// (sub-)menu and entry were chosen. A click outside the menu, or Escape, closes it without a
+// choice.
 //
 // Ownership: the menu owns its entries (addEntry (CMenuItem*) takes over the caller's
 // reference); an entry adds a reference of its own to its sub-menu, so the maker of a
@@ -138,6 +139,8 @@ class COptionMenuPopup : public CView
     CMouseEventResult onMouseDown(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons) override;
+    // Escape closes the menu as a click outside does; other keys are not the menu's.
+    int32 onKeyDown(VstKeyCode& keyCode) override;
     // Taken away without a choice (the frame closes): the menu hears that it ended.
     bool removed(CView* parent) override;
 

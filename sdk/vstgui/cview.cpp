@@ -52,6 +52,11 @@ CMouseEventResult CView::onMouseMoved(CPoint&, const CButtonState&)
     return kMouseEventNotImplemented;
 }
 
+int32 CView::onKeyDown(VstKeyCode&)
+{
+    return -1;
+}
+
 bool CView::hitTest(const CPoint& where, const CButtonState&)
 {
     return mouseableArea.pointInside(where);

@@ -4,6 +4,7 @@
 
 #include "vstgui/cbuttonstate.h"
 #include "vstgui/crect.h"
+#include "vstgui/vstkeycode.h"
 
 namespace VSTGUI
 {
@@ -29,6 +30,8 @@ class CView : public CBaseObject
     virtual CMouseEventResult onMouseUp(CPoint& where, const CButtonState& buttons);
     virtual CMouseEventResult onMouseMoved(CPoint& where, const CButtonState& buttons);
     virtual bool hitTest(const CPoint& where, const CButtonState& buttons = -1);
+    // 1 when the view used the key press, -1 when it did not.
+    virtual int32 onKeyDown(VstKeyCode& keyCode);
 
     virtual void setMouseEnabled(bool enable = true) { mouseEnabled = enable; }
     virtual bool getMouseEnabled() const { return mouseEnabled; }

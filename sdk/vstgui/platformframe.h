@@ -1,6 +1,6 @@
-// What a frame needs from the window system: the window itself, repainting, resizing and
-// the pointer's position. The X11 window is the one implementation; a frame without a
-// parent window has none and is drawn only when asked to.
+// What a frame needs from the window system: the window itself, repainting, resizing, the
+// pointer's position and, on request, the keyboard. The X11 window is the one
+// implementation; a frame without a parent window has none and is drawn only when asked to.
 #pragma once
 
 #include "vstgui/crect.h"
@@ -20,6 +20,9 @@ class IPlatformFrame
     virtual void update() = 0;
     virtual bool setSize(const CRect& size) = 0;
     virtual bool getCurrentMouseLocation(CPoint& where) const = 0;
+    // Whether the window takes the key presses typed over it. While it does they stop there
+    // and never reach the host's window, whose shortcuts they would otherwise be.
+    virtual void setWantsKeyPresses(bool wanted) = 0;
     // The native window (an X11 Window id).
     virtual void* getWindowHandle() const = 0;
 };

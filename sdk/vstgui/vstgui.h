@@ -28,3 +28,4 @@
 #include "vstgui/cviewcontainer.h"
 #include "vstgui/cvstguitimer.h"
 #include "vstgui/ifocusdrawing.h"
+#include "vstgui/vstkeycode.h"

@@ -6,6 +6,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <cairo-xlib.h>
 
 namespace VSTGUI
@@ -61,6 +62,48 @@ int32 translateButton(unsigned int button)
 
 constexpr unsigned int kButtonStateMask = Button1Mask | Button2Mask | Button3Mask;
 
+constexpr long kWindowEventMask =
+    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
+
+constexpr struct
+{
+    KeySym keySym;
+    VstVirtualKey key;
+} kVirtualKeys[] = {
+    {XK_BackSpace, VKEY_BACK},   {XK_Tab, VKEY_TAB},
+    {XK_ISO_Left_Tab, VKEY_TAB}, {XK_Return, VKEY_RETURN},
+    {XK_Escape, VKEY_ESCAPE},    {XK_space, VKEY_SPACE},
+    {XK_End, VKEY_END},          {XK_Home, VKEY_HOME},
+    {XK_Left, VKEY_LEFT},        {XK_Up, VKEY_UP},
+    {XK_Right, VKEY_RIGHT},      {XK_Down, VKEY_DOWN},
+    {XK_Page_Up, VKEY_PAGEUP},   {XK_Page_Down, VKEY_PAGEDOWN},
+    {XK_KP_Enter, VKEY_ENTER},   {XK_Delete, VKEY_DELETE},
+};
+
+VstKeyCode translateKey(XKeyEvent& event)
+{
+    VstKeyCode keyCode;
+    char text[8];
+    KeySym keySym = NoSymbol;
+    // The key as the modifiers make it (Shift's capitals, the keypad's Num Lock).
+    XLookupString(&event, text, sizeof(text), &keySym, nullptr);
+    for (const auto& entry : kVirtualKeys)
+        if (entry.keySym == keySym)
+            keyCode.virt = static_cast<unsigned char>(entry.key);
+    // Latin-1 key symbols are their characters' code points.
+    if ((keySym >= 0x20 && keySym <= 0x7e) || (keySym >= 0xa0 && keySym <= 0xff))
+        keyCode.character = static_cast<int32>(keySym);
+    if (event.state & ShiftMask)
+        keyCode.modifier |= MODIFIER_SHIFT;
+    if (event.state & Mod1Mask)
+        keyCode.modifier |= MODIFIER_ALTERNATE;
+    if (event.state & Mod4Mask)
+        keyCode.modifier |= MODIFIER_COMMAND;
+    if (event.state & ControlMask)
+        keyCode.modifier |= MODIFIER_CONTROL;
+    return keyCode;
+}
+
 } // namespace
 
 X11Frame::X11Frame(CFrame* frame, Connection* connection, ::Window parent, const CRect& size)
@@ -69,8 +112,7 @@ X11Frame::X11Frame(CFrame* frame, Connection* connection, ::Window parent, const
       height(std::max(1, static_cast<int>(size.getHeight())))
 {
     XSetWindowAttributes attributes{};
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            StructureNotifyMask;
+    attributes.event_mask = kWindowEventMask;
     attributes.background_pixmap = None; // the pixmap covers it: no flash of a background
     window = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(width),
                            static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
@@ -188,6 +230,18 @@ bool X11Frame::getCurrentMouseLocation(CPoint& where) const
     return true;
 }
 
+void X11Frame::setWantsKeyPresses(bool wanted)
+{
+    if (wanted == wantsKeyPresses)
+        return;
+    wantsKeyPresses = wanted;
+    if (!window)
+        return;
+    XSelectInput(display, window, kWindowEventMask | (wanted ? KeyPressMask : 0));
+    // Sent at once: a key typed from now on is to stop here, or from now on to pass on.
+    XFlush(display);
+}
+
 void* X11Frame::getWindowHandle() const
 {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(window));
@@ -247,6 +301,12 @@ void X11Frame::handleEvent(XEvent& event)
         const CButtonState buttons = translateState(event.xmotion.state);
         releaseLostButtons(where, buttons);
         frame->onMouseMoved(where, buttons);
+        break;
+    }
+    case KeyPress:
+    {
+        VstKeyCode keyCode = translateKey(event.xkey);
+        frame->onKeyDown(keyCode);
         break;
     }
     case ConfigureNotify:

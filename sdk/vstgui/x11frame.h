@@ -1,5 +1,6 @@
 // The frame's X11 window: a child of the host's window, painted through an off-screen
-// pixmap with cairo; its mouse events become the frame's, in frame coordinates.
+// pixmap with cairo; its mouse events become the frame's, in frame coordinates, and so do
+// its key presses while the frame asks for them.
 #pragma once
 
 #include "vstgui/cbuttonstate.h"
@@ -25,6 +26,7 @@ class X11Frame : public IPlatformFrame
     void update() override;
     bool setSize(const CRect& size) override;
     bool getCurrentMouseLocation(CPoint& where) const override;
+    void setWantsKeyPresses(bool wanted) override;
     void* getWindowHandle() const override;
 
     ::Window getWindow() const { return window; }
@@ -51,6 +53,7 @@ class X11Frame : public IPlatformFrame
     int height;
     CRect invalid;
     int32 heldButtons{0}; // pressed in this window and not yet released, as CButton bits
+    bool wantsKeyPresses{false};
 };
 
 } // namespace X11

@@ -1,6 +1,7 @@
 // The preset menu in a real X window under Xvfb, with the controller linked in: a click on
 // the name whose pointer wanders a pixel, as a hand's click does, opens the menu and leaves
-// it open; only a drag onto an entry chooses at the release.
+// it open; only a drag onto an entry chooses at the release. Escape closes the open menu
+// without a choice; other keys leave it as it is.
 #include "editor_fixture.h"
 
 #include "../png_pixel.h"
@@ -11,6 +12,8 @@
 #include "run_loop.h"
 
 #include "vstgui/coptionmenu.h"
+
+#include <X11/keysym.h>
 
 #include <cmath>
 #include <functional>
@@ -91,6 +94,33 @@ class PresetMenuWindow : public EditorFixture
             { return openMenu() && window->pixel(kMenuLeft + 4, rowCentre(row)) == kHighlight; });
     }
 
+    // A key press sent to the view's window as the server delivers one typed over it: to the
+    // window that takes key presses there, else on up to the host's.
+    void pressKey(KeySym key, unsigned modifiers = 0) const
+    {
+        ::Display* connection = window->connection();
+        XEvent event{};
+        event.xkey.type = KeyPress;
+        event.xkey.display = connection;
+        event.xkey.window = window->child();
+        event.xkey.root = DefaultRootWindow(connection);
+        event.xkey.x = kMenuLeft + 20;
+        event.xkey.y = rowCentre(1);
+        event.xkey.state = modifiers;
+        event.xkey.keycode = XKeysymToKeycode(connection, key);
+        event.xkey.same_screen = True;
+        XSendEvent(connection, window->child(), True, KeyPressMask, &event);
+        XSync(connection, False);
+    }
+    // Whether any client takes key presses in the view's window, so that keys typed over
+    // it stop there instead of reaching the host's window.
+    bool viewWindowTakesKeys() const
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(window->connection(), window->child(), &attributes) &&
+               (attributes.all_event_masks & KeyPressMask);
+    }
+
     static constexpr std::pair<const char*, double> kPresets[] = {
         {"Amber", 0.2}, {"Birch", 0.4}, {"Cedar", 0.6}};
     static constexpr double kEdited = 0.9;
@@ -160,4 +190,71 @@ TEST_F(PresetMenuWindow, AClickThatWandersLeavesTheMenuOpenAndADragOntoAnEntryCh
     ASSERT_TRUE(waitFor(
         [&] { return std::abs(controller->getParamNormalized(kFrequency1Id) - 0.2) < 1e-6; }));
     EXPECT_STREQ(widget->getPresetName(), "Amber");
+}
+
+TEST_F(PresetMenuWindow, EscapeClosesTheOpenMenuWithoutAChoiceAndOtherKeysLeaveItOpen)
+{
+    CQMPresetMenuWidget* widget = view->getPresetWidget();
+    ASSERT_NE(widget, nullptr);
+    const std::string shownBefore = widget->getPresetName();
+    const auto editKept = [&]
+    {
+        EXPECT_EQ(controller->getParamNormalized(kFrequency1Id), kEdited);
+        EXPECT_TRUE(controller->isPresetModified());
+        EXPECT_EQ(widget->getPresetName(), shownBefore);
+    };
+    // What the window shows where the menu's second row opens, with no menu open.
+    const int64_t underMenu = window->pixel(kMenuLeft + 4, rowCentre(1));
+    ASSERT_NE(underMenu, kHighlight);
+
+    // With no menu open keys typed over the window go on to the host, as before.
+    EXPECT_FALSE(viewWindowTakesKeys());
+    pressKey(XK_Escape);
+
+    window->click(kPressX, kPressY);
+    ASSERT_TRUE(hoverShowsMenuOpen(1));
+    EXPECT_TRUE(viewWindowTakesKeys());
+
+    // Keys other than Escape change nothing; the hover onto another row after each shows
+    // that the key has been handled and the menu is still open.
+    const struct
+    {
+        const char* name;
+        KeySym key;
+        unsigned modifiers;
+    } kOtherKeys[] = {{"a letter", XK_a, 0},
+                      {"Return", XK_Return, 0},
+                      {"Down", XK_Down, 0},
+                      {"space", XK_space, 0},
+                      {"shifted Tab", XK_Tab, ShiftMask}};
+    int row = 1;
+    for (const auto& key : kOtherKeys)
+    {
+        SCOPED_TRACE(key.name);
+        pressKey(key.key, key.modifiers);
+        row = row == 1 ? 2 : 1;
+        ASSERT_TRUE(hoverShowsMenuOpen(row));
+        editKept();
+    }
+    mkdir(VELTRANE_RENDER_DIR, 0755);
+    window->writeScreenshot(std::string(VELTRANE_RENDER_DIR) + "/preset_menu_before_escape.png");
+
+    // Escape closes it as a click outside would: nothing is chosen or loaded.
+    pressKey(XK_Escape);
+    ASSERT_TRUE(waitFor([&] { return openMenu() == nullptr; }));
+    editKept();
+    ASSERT_TRUE(waitFor([&] { return window->pixel(kMenuLeft + 4, rowCentre(1)) == underMenu; }));
+    window->writeScreenshot(std::string(VELTRANE_RENDER_DIR) + "/preset_menu_after_escape.png");
+    ASSERT_TRUE(waitFor([&] { return !viewWindowTakesKeys(); }));
+
+    // The menu heard that it ended: the next click opens it again, and Escape closes it
+    // again, also while the button of a press inside it is held.
+    window->click(kPressX, kPressY);
+    ASSERT_TRUE(hoverShowsMenuOpen(2));
+    window->press(kMenuLeft + 20, rowCentre(2));
+    pressKey(XK_Escape);
+    ASSERT_TRUE(waitFor([&] { return openMenu() == nullptr; }));
+    window->release(kMenuLeft + 20, rowCentre(2));
+    ASSERT_TRUE(waitFor([&] { return window->pixel(kMenuLeft + 4, rowCentre(1)) == underMenu; }));
+    editKept();
 }

@@ -232,3 +232,63 @@ TEST_F(OptionMenu, ClosingTheFrameWithTheMenuOpenEndsTheGesture)
     EXPECT_EQ(listener.log, (std::vector<std::string>{"begin 35", "end 35"}));
     EXPECT_EQ(menu->getNbReference(), 1);
 }
+
+TEST_F(OptionMenu, EscapeClosesTheMenuWithoutAChoiceWhereverItStandsAndOtherKeysAreNotItsOwn)
+{
+    VstKeyCode escape{0, VKEY_ESCAPE, 0};
+    EXPECT_EQ(frame->onKeyDown(escape), -1); // nothing open: not the frame's key
+    // How far the menu has come when Escape arrives; the release afterwards is at the last
+    // point, and must choose nothing either.
+    struct Event
+    {
+        const char* what;
+        CPoint where;
+        int32 buttons;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Event> events;
+        int32 columns; // open when Escape arrives
+    };
+    const CPoint last(60, 78);   // the centre of the last entry (rows of 18 from 31)
+    const CPoint folder(60, 58); // the sub-menu's entry
+    const Case cases[] = {
+        {"just opened", {}, 1},
+        {"the opening press dragged onto an entry",
+         {{"moved", CPoint(60, 50), kLButton}, {"moved", last, kLButton}},
+         1},
+        {"a press held on an entry",
+         {{"up", CPoint(60, 40), kLButton}, {"down", last, kLButton}},
+         1},
+        {"a sub-menu cascaded", {{"up", CPoint(60, 40), kLButton}, {"moved", folder, 0}}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        listener.log.clear();
+        ASSERT_TRUE(menu->popup(frame, CPoint(10, 30), CPoint(60, 40)));
+        CPoint at(60, 40);
+        for (const Event& e : c.events)
+            event(e.what, at = e.where, e.buttons);
+        ASSERT_EQ(popup()->getNbColumns(), c.columns);
+        // Keys other than Escape, named or typed, leave it open and are not taken.
+        const VstKeyCode others[] = {{0, VKEY_RETURN, 0},
+                                     {'a', 0, 0},
+                                     {' ', VKEY_SPACE, 0},
+                                     {0, VKEY_DOWN, 0},
+                                     {0, VKEY_TAB, MODIFIER_SHIFT}};
+        for (VstKeyCode other : others)
+            EXPECT_EQ(frame->onKeyDown(other), -1);
+        ASSERT_NE(popup(), nullptr);
+
+        EXPECT_EQ(frame->onKeyDown(escape), 1);
+        EXPECT_EQ(popup(), nullptr);
+        event("up", at);
+        EXPECT_EQ(listener.log, (std::vector<std::string>{"begin 35", "end 35"}));
+        int32 index;
+        EXPECT_EQ(menu->getLastItemMenu(index), nullptr);
+        EXPECT_EQ(menu->getValue(), 0.f);
+        EXPECT_EQ(menu->getNbReference(), 1);
+    }
+}

@@ -13,6 +13,8 @@
 
 #include "../virtual_display.h"
 
+#include <X11/keysym.h>
+
 #include <memory>
 
 using namespace vstgui_test;
@@ -73,6 +75,45 @@ class TestEditor : public Vst::VSTGUIEditor, public CControlListener
     COnOffButton* button{nullptr};
     std::vector<int32> modifierClicks;
 };
+
+// A modal view that keeps the key presses it is handed.
+class KeyRecorder : public CView
+{
+  public:
+    KeyRecorder() : CView(CRect(0, 0, 120, 80)) { setTransparency(true); }
+    int32 onKeyDown(VstKeyCode& keyCode) override
+    {
+        keys.push_back(keyCode);
+        return 1;
+    }
+    std::vector<VstKeyCode> keys;
+};
+
+// A key press at the middle of window's first child, as the server delivers one typed
+// there: to that window when it takes key presses, else on up towards the host's window.
+void pressKey(const offlinehost::EditorWindow& window, KeySym key, unsigned modifiers)
+{
+    ::Display* connection = window.connection();
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = connection;
+    event.xkey.window = window.child();
+    event.xkey.root = DefaultRootWindow(connection);
+    event.xkey.x = 60;
+    event.xkey.y = 40;
+    event.xkey.state = modifiers;
+    event.xkey.keycode = XKeysymToKeycode(connection, key);
+    event.xkey.same_screen = True;
+    XSendEvent(connection, window.child(), True, KeyPressMask, &event);
+    XSync(connection, False);
+}
+
+bool takesKeyPresses(const offlinehost::EditorWindow& window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(window.connection(), window.child(), &attributes) &&
+           (attributes.all_event_masks & KeyPressMask);
+}
 
 constexpr int64_t kGrey = 0x7f7f7f;
 constexpr int64_t kGreen = 0x00ff00;
@@ -179,6 +220,64 @@ TEST_F(EditorWindowTest, RightAndModifiedClicksCarryTheirButtonsAndKeys)
               (std::vector<int32>{kRButton | kShift, kLButton | kControl | kAlt}));
     EXPECT_TRUE(handler.calls().empty()); // the listener took both clicks
     window->detach(editor);
+}
+
+TEST_F(EditorWindowTest, KeyPressesReachAModalViewAsTypedAndOnlyWhileOneIsSet)
+{
+    ASSERT_EQ(window->attach(editor, plugFrame.get()), kResultOk);
+    CFrame* frame = editor->getFrame();
+    // Without a modal view the keys typed over the window are the host's.
+    EXPECT_FALSE(takesKeyPresses(*window));
+    auto* recorder = new KeyRecorder();
+    ASSERT_TRUE(frame->setModalView(recorder));
+    recorder->forget(); // the frame holds it while it is set
+    // Sent only once the server has the window taking them.
+    ASSERT_TRUE(loop.runUntil([&] { return takesKeyPresses(*window); }, 30000));
+
+    // The keys as the server's keyboard map makes them: the shifted symbol with Shift.
+    const struct
+    {
+        const char* name;
+        KeySym key;
+        unsigned state;
+        int32 character;
+        unsigned char virt;
+        unsigned char modifier;
+    } kKeys[] = {
+        {"Escape", XK_Escape, 0, 0, VKEY_ESCAPE, 0},
+        {"a", XK_a, 0, 'a', 0, 0},
+        {"Shift a", XK_a, ShiftMask, 'A', 0, MODIFIER_SHIFT},
+        {"Control Alt x", XK_x, ControlMask | Mod1Mask, 'x', 0,
+         MODIFIER_CONTROL | MODIFIER_ALTERNATE},
+        {"Return", XK_Return, 0, 0, VKEY_RETURN, 0},
+        {"keypad Enter", XK_KP_Enter, 0, 0, VKEY_ENTER, 0},
+        {"space", XK_space, 0, ' ', VKEY_SPACE, 0},
+        {"Shift Tab", XK_Tab, ShiftMask, 0, VKEY_TAB, MODIFIER_SHIFT},
+        {"Super Left", XK_Left, Mod4Mask, 0, VKEY_LEFT, MODIFIER_COMMAND},
+        {"Page Down", XK_Page_Down, 0, 0, VKEY_PAGEDOWN, 0},
+        {"Delete", XK_Delete, 0, 0, VKEY_DELETE, 0},
+        {"Shift 1", XK_1, ShiftMask, '!', 0, MODIFIER_SHIFT},
+    };
+    for (const auto& key : kKeys)
+        pressKey(*window, key.key, key.state);
+    const size_t count = std::size(kKeys);
+    ASSERT_TRUE(loop.runUntil([&] { return recorder->keys.size() >= count; }, 30000));
+    ASSERT_EQ(recorder->keys.size(), count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(kKeys[i].name);
+        EXPECT_EQ(recorder->keys[i].character, kKeys[i].character);
+        EXPECT_EQ(recorder->keys[i].virt, kKeys[i].virt);
+        EXPECT_EQ(recorder->keys[i].modifier, kKeys[i].modifier);
+    }
+
+    // Gone, and so are the keys: they pass on to the host again.
+    ASSERT_TRUE(frame->setModalView(nullptr));
+    ASSERT_TRUE(loop.runUntil([&] { return !takesKeyPresses(*window); }, 30000));
+    VstKeyCode escape{0, VKEY_ESCAPE, 0};
+    EXPECT_EQ(frame->onKeyDown(escape), -1);
+    window->detach(editor);
+    EXPECT_EQ(X11::Connection::getErrorCount(), errorsBefore);
 }
 
 TEST_F(EditorWindowTest, ResizingTheViewResizesItsWindowAndFrame)
