@@ -2,85 +2,37 @@
 
 #include <cmath>
 
+// The closed form, for the section y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2:
+//
+// 1. What the history contributes to the next two outputs, the state of the transposed
+//    direct form: s1 = b1 x1 + b2 x2 - a1 y1 - a2 y2, s2 = b2 x1 - a2 y1.
+// 2. That state as u1 B + u2 A B, with B = (b1 - a1 b0, b2 - a2 b0) the form's input
+//    column and A its matrix: u depends on the past inputs and the poles only, so it
+//    is the same in every realization of the section's denominator.
+// 3. The state-variable filter with these poles (g = tan(w0 / 2) with
+//    g^2 = (1 + a1 + a2) / (1 - a1 + a2), and its Cayley-transform update) holds
+//    u1 B' + u2 A' B' = (g h / 2) (u1 - (1 + a1) u2, g (u1 + (1 - a1) u2)), with
+//    h = 1 - a1 + a2; this pair is what the change keeps. Solved for the new poles'
+//    u', the constants leave only r = g_old / g_new and h_old / h_new:
+//        u1' = h / (2 h') (r (1 - a1') p + r^2 (1 + a1') q),
+//        u2' = h / (2 h') (r^2 q - r p),   p = u1 - (1 + a1) u2,  q = u1 + (1 - a1) u2.
+// 4. The new form's state from u' (step 2 backwards, with the new coefficients), and a
+//    history giving it: the inputs kept, y1 and y2 solved from step 1; where a2' is
+//    near 0 (real poles, one near z = 0), the smallest change of all four values.
 namespace
 {
-// A 2x2 matrix by rows and a 2-vector.
-struct Matrix
+bool strictly_stable(const qmsp_df1_coefficients& c)
 {
-    double m00, m01, m10, m11;
-};
-struct Vector
-{
-    double v0, v1;
-};
-
-Vector operator*(const Matrix& m, const Vector& v)
-{
-    return {m.m00 * v.v0 + m.m01 * v.v1, m.m10 * v.v0 + m.m11 * v.v1};
+    return 1.0 + double(c.a1) + double(c.a2) > 0.0 && 1.0 - double(c.a1) + double(c.a2) > 0.0 &&
+           double(c.a2) < 1.0;
 }
 
-// [b, A b]: the columns through which inputs reach the state. Two realizations of
-// one response map onto each other by the matrix that takes one such pair of
-// columns to the other.
-Matrix reach(const Matrix& a, const Vector& b)
-{
-    const Vector ab = a * b;
-    return {b.v0, ab.v0, b.v1, ab.v1};
-}
-
-// Below this ratio of the determinant to the squared size, a matrix is taken as
-// singular: its inverse would lose the digits the history has.
+// Below this |a2'| the outputs are not solved for alone: the division would lose the
+// digits of the history.
+constexpr double kSmallA2 = 0.25;
+// Below this ratio of |det| to the squared size, the old form's input columns are
+// taken as dependent: the section's response does not depend on its state.
 constexpr double kSingular = 1e-9;
-
-bool invert(const Matrix& m, Matrix& inverse)
-{
-    const double det = m.m00 * m.m11 - m.m01 * m.m10;
-    const double size = m.m00 * m.m00 + m.m01 * m.m01 + m.m10 * m.m10 + m.m11 * m.m11;
-    if (!(std::fabs(det) > kSingular * size))
-        return false;
-    inverse = {m.m11 / det, -m.m01 / det, -m.m10 / det, m.m00 / det};
-    return true;
-}
-
-// One section in two realizations: the transposed direct form, whose state
-// (s1, s2) is what the history contributes to the next outputs, y = b0 x + s1;
-// and the trapezoidal state-variable filter with the same poles.
-struct Realizations
-{
-    Matrix directReach;   // reach() of the transposed direct form
-    Matrix variableReach; // reach() of the state-variable filter
-};
-
-bool realizations(const qmsp_df1_coefficients& c, Realizations& r)
-{
-    const double b0 = c.b0, b1 = c.b1, b2 = c.b2, a1 = c.a1, a2 = c.a2;
-    // Strictly inside the triangle of stable second-order denominators.
-    const double low = 1.0 + a1 + a2, high = 1.0 - a1 + a2;
-    if (!(low > 0.0 && high > 0.0 && a2 < 1.0))
-        return false;
-
-    // Transposed direct form: s' = A s + B x with A = [-a1 1; -a2 0].
-    const Matrix directA = {-a1, 1.0, -a2, 0.0};
-    const Vector directB = {b1 - a1 * b0, b2 - a2 * b0};
-
-    // The denominator as the bilinear image of s^2 + k s + 1 with the frequency
-    // warped to g = tan(w0 / 2): g^2 = (1 + a1 + a2) / (1 - a1 + a2) and
-    // k = 2 (1 - a2) / ((1 - a1 + a2) g); k > 2 gives real poles, which the
-    // state-variable filter holds as well.
-    const double g = std::sqrt(low / high);
-    const double k = 2.0 * (1.0 - a2) / (high * g);
-    // Its per-sample update of the integrator states (band, low), as its step
-    // v1 = c1 s1 + c2 (x - s2), v2 = s2 + c2 s1 + c3 (x - s2), s = 2 v - s gives it.
-    const double c1 = 1.0 / (1.0 + g * (g + k));
-    const double c2 = g * c1;
-    const double c3 = g * c2;
-    const Matrix variableA = {2.0 * c1 - 1.0, -2.0 * c2, 2.0 * c2, 1.0 - 2.0 * c3};
-    const Vector variableB = {2.0 * c2, 2.0 * c3};
-
-    r.directReach = reach(directA, directB);
-    r.variableReach = reach(variableA, variableB);
-    return true;
-}
 } // namespace
 
 void qmsp_df1_carry_history(const qmsp_df1_coefficients& from, const qmsp_df1_coefficients& to,
@@ -91,51 +43,71 @@ void qmsp_df1_carry_history(const qmsp_df1_coefficients& from, const qmsp_df1_co
         return;
     if (x1 == 0.0f && x2 == 0.0f && y1 == 0.0f && y2 == 0.0f)
         return;
-
-    Realizations before, after;
-    Matrix beforeInverse, afterInverse;
-    if (!realizations(from, before) || !realizations(to, after) ||
-        !invert(before.directReach, beforeInverse) || !invert(after.variableReach, afterInverse))
+    if (!strictly_stable(from) || !strictly_stable(to))
         return;
 
-    const double h[4] = {x1, x2, y1, y2};
-    // What the history contributes under the old coefficients...
-    const Vector oldState = {from.b1 * h[0] + from.b2 * h[1] - from.a1 * h[2] - from.a2 * h[3],
-                             from.b2 * h[0] - from.a2 * h[2]};
-    // ...as the state of the state-variable filter, which the change keeps...
-    const Vector variable = before.variableReach * (beforeInverse * oldState);
-    // ...and as what it must contribute under the new ones.
-    const Vector wanted = after.directReach * (afterInverse * variable);
+    const double a1 = from.a1, a2 = from.a2, na1 = to.a1, na2 = to.a2;
+    const double hx1 = x1, hx2 = x2, hy1 = y1, hy2 = y2;
 
-    // The smallest change of the history that contributes it: h + T^t (T T^t)^-1 (wanted - T h)
-    // with T the two rows of the new contributions.
-    const double t0[4] = {to.b1, to.b2, -to.a1, -to.a2};
-    const double t1[4] = {to.b2, 0.0, -to.a2, 0.0};
-    double r0 = wanted.v0, r1 = wanted.v1;
-    Matrix gram = {0.0, 0.0, 0.0, 0.0};
-    for (int i = 0; i < 4; ++i)
+    // 1. and 2.: u from the old contributions.
+    const double s1 = from.b1 * hx1 + from.b2 * hx2 - a1 * hy1 - a2 * hy2;
+    const double s2 = from.b2 * hx1 - a2 * hy1;
+    const double p = double(from.b1) - a1 * from.b0, q = double(from.b2) - a2 * from.b0;
+    const double det = -(a2 * p * p - a1 * p * q + q * q);
+    if (!(std::fabs(det) > kSingular * (p * p + q * q) * (1.0 + a1 * a1 + a2 * a2)))
+        return;
+    const double u1 = -a2 * p * s1 - (q - a1 * p) * s2; // times det
+    const double u2 = -q * s1 + p * s2;                 // times det
+
+    // 3.: u' through the state-variable filter's state, with det divided out here.
+    const double low = 1.0 + a1 + a2, high = 1.0 - a1 + a2;
+    const double newLow = 1.0 + na1 + na2, newHigh = 1.0 - na1 + na2;
+    const double inverse = 1.0 / (high * newLow * newHigh * det);
+    const double r2 = low * newHigh * newHigh * det * inverse; // (g / g')^2
+    const double r = std::sqrt(r2);
+    const double scale = 0.5 * high * high * newLow * inverse; // h / (2 h' det)
+    const double pu = u1 - (1.0 + a1) * u2, qu = u1 + (1.0 - a1) * u2;
+    const double v1 = scale * (r * (1.0 - na1) * pu + r2 * (1.0 + na1) * qu);
+    const double v2 = scale * (r2 * qu - r * pu);
+
+    // 4.: the new contributions, and a history that gives them.
+    const double np = double(to.b1) - na1 * to.b0, nq = double(to.b2) - na2 * to.b0;
+    const double t1 = np * v1 + (nq - na1 * np) * v2;
+    const double t2 = nq * v1 - na2 * np * v2;
+    double carried[4] = {hx1, hx2, 0.0, 0.0};
+    if (std::fabs(na2) >= kSmallA2)
     {
-        r0 -= t0[i] * h[i];
-        r1 -= t1[i] * h[i];
-        gram.m00 += t0[i] * t0[i];
-        gram.m01 += t0[i] * t1[i];
-        gram.m11 += t1[i] * t1[i];
+        const double inverseA2 = 1.0 / na2;
+        carried[2] = (to.b2 * hx1 - t2) * inverseA2;
+        carried[3] = (to.b1 * hx1 + to.b2 * hx2 - na1 * carried[2] - t1) * inverseA2;
     }
-    gram.m10 = gram.m01;
-    Matrix gramInverse;
-    if (!invert(gram, gramInverse))
-        return;
-    const Vector l = gramInverse * Vector{r0, r1};
-
-    float carried[4];
-    for (int i = 0; i < 4; ++i)
+    else
     {
-        carried[i] = float(h[i] + t0[i] * l.v0 + t1[i] * l.v1);
-        if (!std::isfinite(carried[i]))
+        // h + T^t (T T^t)^-1 (t - T h), T the two rows of the new contributions.
+        const double r0[4] = {to.b1, to.b2, -na1, -na2};
+        const double r1[4] = {to.b2, 0.0, -na2, 0.0};
+        const double h[4] = {hx1, hx2, hy1, hy2};
+        double e0 = t1, e1 = t2, g00 = 0.0, g01 = 0.0, g11 = 0.0;
+        for (int i = 0; i < 4; ++i)
+        {
+            e0 -= r0[i] * h[i];
+            e1 -= r1[i] * h[i];
+            g00 += r0[i] * r0[i];
+            g01 += r0[i] * r1[i];
+            g11 += r1[i] * r1[i];
+        }
+        const double gram = g00 * g11 - g01 * g01;
+        if (!(gram > kSingular * (g00 * g00 + g11 * g11)))
             return;
+        const double l0 = (g11 * e0 - g01 * e1) / gram, l1 = (g00 * e1 - g01 * e0) / gram;
+        for (int i = 0; i < 4; ++i)
+            carried[i] = h[i] + r0[i] * l0 + r1[i] * l1;
     }
-    x1 = carried[0];
-    x2 = carried[1];
-    y1 = carried[2];
-    y2 = carried[3];
+    for (double v : carried)
+        if (!std::isfinite(v))
+            return;
+    x1 = float(carried[0]);
+    x2 = float(carried[1]);
+    y1 = float(carried[2]);
+    y2 = float(carried[3]);
 }

@@ -23,10 +23,10 @@
 // and a fixed cutoff exactly as before (the history is untouched when nothing
 // changes).
 //
-// The history is rewritten as the smallest change of the four values that gives
-// the new coefficients the wanted state (the future output depends on two
-// combinations of them only). All of it is in double precision and runs once per
-// coefficient change, never per sample. A section whose old or new poles are not
+// The history is rewritten by a closed form (in the .cpp): the inputs stay and the two
+// outputs are solved for the wanted state (the future output depends on two
+// combinations of the four values only). All of it is in double precision, with one
+// square root and two divisions, once per coefficient change, never per sample. A section whose old or new poles are not
 // strictly stable, or whose response does not depend on its state (a pass-through,
 // a flat shelf), keeps its history unchanged.
 #pragma once

@@ -153,16 +153,16 @@ uint64_t direct_checksum(int32_t type)
 
 // Tables by filter type, "2 pole LP" to "-bypassed-".
 constexpr uint64_t kEngineChecksums[kTypes] = {
-    0x0e53433e0d6e2d00ull, 0x78781f0354e7ca47ull, 0xaac25e7206f37350ull, 0x7f7fb51e3f0b691eull,
-    0xe0565feaac336cddull, 0xc3c4ae96ad62796aull, 0x2cc4cd5f3467c50dull, 0x85d8663f537fe4afull,
-    0xb61ce7a325d3104bull, 0x41bd4455b047b0acull, 0xc24d1024b73297feull, 0x566eaa672cb4a4a9ull,
+    0xe4feb12820e5c462ull, 0x78781f0354e7ca47ull, 0xaac25e7206f37350ull, 0x05b82173ac85e930ull,
+    0x1b215b28e37cf880ull, 0x5252c78487eae946ull, 0xc3901cfc3961fdecull, 0x85d8663f537fe4afull,
+    0xb61ce7a325d3104bull, 0x37d70abeddd1211bull, 0xa9bec9fc9fb366c8ull, 0x566eaa672cb4a4a9ull,
     0x64e6794c31d21880ull,
 };
 
 constexpr uint64_t kDirectChecksums[kTypes] = {
-    0x59d6917267068286ull, 0x3c8ff4751a6274aaull, 0x7644c78d225c55baull, 0x890c42a14b467e3aull,
-    0x1ce6d5c1acdd6143ull, 0x3ab3e7bd2d2732bfull, 0x1a49137281fb6ed9ull, 0xdfb0a6d04526141aull,
-    0x24874989418f8a0cull, 0x30fe4f7941ef791full, 0xa47e7288130debfeull, 0x9b68f38d595802a5ull,
+    0xad3094220ab265a3ull, 0x3c8ff4751a6274aaull, 0x7644c78d225c55baull, 0x4858c2d2bc41c1daull,
+    0x507183ac4bf19b53ull, 0xfaa5ff89e11add0full, 0x2ba88e4a95c40bc3ull, 0xdfb0a6d04526141aull,
+    0x24874989418f8a0cull, 0x033d9427149562edull, 0x4916e575e26cd5caull, 0x9b68f38d595802a5ull,
     0x2de5c1211dd8f5fcull,
 };
 
