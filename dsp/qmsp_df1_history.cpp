@@ -1,5 +1,6 @@
 #include "qmsp_df1_history.h"
 
+#include <cfloat>
 #include <cmath>
 
 // The closed form, for the section y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2:
@@ -103,8 +104,10 @@ void qmsp_df1_carry_history(const qmsp_df1_coefficients& from, const qmsp_df1_co
         for (int i = 0; i < 4; ++i)
             carried[i] = h[i] + r0[i] * l0 + r1[i] * l1;
     }
+    // A history beyond the float range (a section driven with some 1e30) keeps its
+    // values rather than turning infinite.
     for (double v : carried)
-        if (!std::isfinite(v))
+        if (!(std::fabs(v) <= double(FLT_MAX)))
             return;
     x1 = float(carried[0]);
     x2 = float(carried[1]);

@@ -231,6 +231,29 @@ TEST(Df1HistoryCarry, KeepsTheHistoryWhereThereIsNothingToCarry)
     }
 }
 
+// A history near the top of the float range, re-expressed for other poles, may need
+// values beyond it: it then stays as it was rather than turning infinite.
+TEST(Df1HistoryCarry, NeverLeavesTheFloatRange)
+{
+    const qmsp_df1_coefficients sections[] = {
+        {1e-6f, 2e-6f, 1e-6f, -1.9990f, 0.9991f}, // a low, resonant low-pass
+        {0.2f, 0.4f, 0.2f, -0.6f, 0.4f},
+        {0.9f, -1.8f, 0.9f, -1.78f, 0.81f}, // a high-pass
+    };
+    const float big = 3e38f;
+    for (const qmsp_df1_coefficients& from : sections)
+        for (const qmsp_df1_coefficients& to : sections)
+            for (int32_t signs = 0; signs < 16; ++signs)
+            {
+                float h[4];
+                for (int32_t i = 0; i < 4; ++i)
+                    h[i] = (signs >> i) & 1 ? -big : big;
+                qmsp_df1_carry_history(from, to, h[0], h[1], h[2], h[3]);
+                for (float v : h)
+                    EXPECT_TRUE(std::isfinite(v));
+            }
+}
+
 // The state-variable filter's two states evolve by a contraction for every cutoff
 // and damping, so a ring left alone can only decay, however the cutoff hops. A
 // 20 Hz resonant low-pass hopping to 93 Hz and back twice per ring cycle is the
