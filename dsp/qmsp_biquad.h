@@ -80,6 +80,8 @@ void qmsp_biquad_set(qmsp_biquad* biquad, int id, float value);
 float qmsp_biquad_get(const qmsp_biquad* biquad, int id);
 // Recomputes from the stored parameters and the current qmsp_globals period.
 void qmsp_biquad_update(qmsp_biquad* biquad);
+// Stores the six as given, with 1/a0 and the step's products; the history stays as it
+// is, as the caller's coefficients may mean anything.
 void qmsp_biquad_set_coefficients(qmsp_biquad* biquad, float a0, float a1, float a2, float b0,
                                   float b1, float b2);
 void qmsp_biquad_clear(qmsp_biquad* biquad);
