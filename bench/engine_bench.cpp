@@ -6,12 +6,13 @@
 // The ratios are printed last; those the engine is held to, among them "3 pole LP"
 // and "'pod LP" against "4 pole LP", with their target and whether it is met.
 #include "CVeltraneEngine.h"
+#include "music_signal.h"
+#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -20,30 +21,14 @@ namespace
 constexpr int kBlock = 256;
 constexpr int kRate = 44100;
 constexpr int kRepetitions = 5;
-constexpr int kSignalLength = 8 * kRate / kBlock * kBlock; // whole blocks, about 8 s
+constexpr int kSignalLength = kMusicSignalLength;
+static_assert(kSignalLength % kBlock == 0, "the signal loops in whole blocks");
 
 const char* const kTypeNames[CVeltraneEngine::kFilterTypeCount] = {
     "2 pole LP", "3 pole LP", "4 pole LP", "2 pole HP", "4 pole HP", "4 pole BP", "2 pole notch",
     "LP20",      "HP20",      "914 BP",    "'pod LP",   "VCA",       "-bypassed-"};
 const char* const kLayoutNames[3] = {"mono>mono", "mono>stereo", "stereo>stereo"};
 const char* const kRoutingNames[3] = {"Series", "Parallel", "Stereo"};
-
-// Music-like test signal: two partials and a slow level envelope, left and right apart.
-const std::vector<float>& test_signal(int channel)
-{
-    static const std::vector<std::vector<float>> signals = []
-    {
-        std::vector<std::vector<float>> s(2, std::vector<float>(kSignalLength));
-        for (int i = 0; i < kSignalLength; ++i)
-        {
-            const float level = 0.3f + 0.25f * std::sin(2.0f * 3.14159265f * 0.7f * i / kRate);
-            s[0][i] = level * (std::sin(0.031f * i) + 0.3f * std::sin(0.47f * i));
-            s[1][i] = level * (std::sin(0.027f * i) + 0.3f * std::sin(0.53f * i));
-        }
-        return s;
-    }();
-    return signals[channel];
-}
 
 // Both modulations on, kept below the 20 kHz ceiling so that the cutoffs move (and
 // the filters recompute) on every tick, with signal as with silence.
@@ -64,15 +49,6 @@ struct Bench
     bool silence = false;
 };
 
-// Frames per second, and their inverse: the cost of one sample frame.
-void report_frames(benchmark::State& state)
-{
-    state.SetItemsProcessed(state.iterations() * kBlock);
-    state.counters["per_frame"] =
-        benchmark::Counter(double(state.iterations() * kBlock),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 // One engine as the benchmarks drive it: configured, brought into its steady state
 // (a second of signal, and for the silence case ten seconds of silence after it),
 // then fed one block at a time.
@@ -85,7 +61,7 @@ class EngineRun
     {
         configure(engine, b.type, b.routing);
         for (; position < kRate / kBlock * kBlock; position += kBlock)
-            process(test_signal(0).data() + position, test_signal(1).data() + position);
+            process(music_signal(0).data() + position, music_signal(1).data() + position);
         if (b.silence)
             for (int i = 0; i < 10 * kRate / kBlock; ++i)
                 process(zeros.data(), zeros.data());
@@ -99,7 +75,7 @@ class EngineRun
         }
         else
         {
-            process(test_signal(0).data() + position, test_signal(1).data() + position);
+            process(music_signal(0).data() + position, music_signal(1).data() + position);
             position = position + kBlock < kSignalLength ? position + kBlock : 0;
         }
         benchmark::DoNotOptimize(outL.data());
@@ -127,7 +103,7 @@ void run_engine(benchmark::State& state, Bench b)
     EngineRun run(b);
     for (auto _ : state)
         run.next_block();
-    report_frames(state);
+    report_frames(state, kBlock);
 }
 
 // The four filter objects of a stereo "Series" engine, called directly in the
@@ -149,8 +125,8 @@ template <class Filter> void run_direct_filters(benchmark::State& state)
     int position = 0, counter = 0, tick = 0;
     for (auto _ : state)
     {
-        const float* inL = test_signal(0).data() + position;
-        const float* inR = test_signal(1).data() + position;
+        const float* inL = music_signal(0).data() + position;
+        const float* inR = music_signal(1).data() + position;
         for (int i = 0; i < kBlock; ++i)
         {
             if (++counter == 32)
@@ -168,7 +144,7 @@ template <class Filter> void run_direct_filters(benchmark::State& state)
         benchmark::DoNotOptimize(outR.data());
         benchmark::ClobberMemory();
     }
-    report_frames(state);
+    report_frames(state, kBlock);
 }
 
 // In FilterType order.
@@ -188,34 +164,6 @@ void (*const kDirectRuns[CVeltraneEngine::kFilterTypeCount])(benchmark::State&) 
     &run_direct_filters<qmsp_filter>,
 };
 
-// Keeps each benchmark's median time per iteration (or its only run's) for the
-// ratios at the end: the medians of a few interleaved repetitions resist a busy
-// machine.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                singles[name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string& name) const
-    {
-        if (const auto it = medians.find(name); it != medians.end())
-            return it->second;
-        const auto it = singles.find(name);
-        return it == singles.end() ? 0.0 : it->second;
-    }
-    std::map<std::string, double> medians, singles;
-};
-
 std::string type_name(int type, bool silence)
 {
     return std::string("engine/type:") + kTypeNames[type] + (silence ? "/silence" : "/signal");
@@ -229,16 +177,7 @@ std::string direct_name(int type)
 
 int main(int argc, char** argv)
 {
-    // The repetitions run in random order, interleaved across all benchmarks: a slow
-    // spell of a shared machine then falls on every type alike instead of on the few
-    // that happened to run during it, so the ratios compare like with like. The flag
-    // given on the command line, if any, comes later and decides.
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
+    initialize_interleaved(argc, argv);
 
     for (int type = 0; type < CVeltraneEngine::kFilterTypeCount; ++type)
         for (bool silence : {false, true})
@@ -267,20 +206,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     auto time = [&](const std::string& name) { return reporter.time(name); };
-    // One line per ratio; those the engine is held to name their target and say
-    // whether it is met.
-    auto print_ratio =
-        [](const std::string& what, double numerator, double denominator, double target)
-    {
-        if (numerator <= 0.0 || denominator <= 0.0)
-            return; // left out by a filter
-        const double ratio = numerator / denominator;
-        if (target > 0.0)
-            std::printf("  %-50s (target <= %.2f): %.3f, %s\n", what.c_str(), target, ratio,
-                        ratio <= target ? "met" : "not met");
-        else
-            std::printf("  %-50s (no target):     %.3f\n", what.c_str(), ratio);
-    };
     constexpr double kNoTarget = 0.0;
     std::printf("\nRatios\n");
     for (int type = 0; type < CVeltraneEngine::kFilterTypeCount; ++type)

@@ -6,18 +6,18 @@
 // recursion that decays into subnormal numbers, or is fed them, costs several
 // times as much. The ratios are printed last, each against its target of 1.2.
 // A last line shows what zeros flagged silent cost once the tail has died away.
+#include "music_signal.h"
 #include "plugin/PresetFolder.h"
 #include "plugin/Veltrane.h"
 #include "plugin/VeltraneIds.h"
+#include "ratio_reporter.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 #include <xmmintrin.h>
@@ -31,7 +31,8 @@ constexpr int32 kBlock = 256;
 constexpr double kRate = 44100.0;
 constexpr int32 kTypes = 13;
 constexpr int kRepetitions = 5;
-constexpr int32 kSignalLength = 8 * int32(kRate) / kBlock * kBlock; // whole blocks, about 8 s
+constexpr int32 kSignalLength = kMusicSignalLength;
+static_assert(kSignalLength % kBlock == 0, "the signal loops in whole blocks");
 
 const char* const kTypeNames[kTypes] = {
     "2 pole LP", "3 pole LP", "4 pole LP", "2 pole HP", "4 pole HP", "4 pole BP", "2 pole notch",
@@ -46,23 +47,6 @@ enum class Input
 };
 const char* const kInputNames[] = {"music", "silence after ring", "subnormal input",
                                    "flagged silence"};
-
-// Music-like test signal: two partials and a slow level envelope, left and right apart.
-const std::vector<float>& test_signal(int32 channel)
-{
-    static const std::vector<std::vector<float>> signals = []
-    {
-        std::vector<std::vector<float>> s(2, std::vector<float>(kSignalLength));
-        for (int32 i = 0; i < kSignalLength; ++i)
-        {
-            const float level = 0.3f + 0.25f * std::sin(2.0f * 3.14159265f * 0.7f * i / 44100.0f);
-            s[0][i] = level * (std::sin(0.031f * i) + 0.3f * std::sin(0.47f * i));
-            s[1][i] = level * (std::sin(0.027f * i) + 0.3f * std::sin(0.53f * i));
-        }
-        return s;
-    }();
-    return signals[channel];
-}
 
 // The smallest changes a host sends: one point for each parameter of the block.
 class Changes : public IParameterChanges, public IParamValueQueue
@@ -157,8 +141,8 @@ class ProcessorRun
             switch (what)
             {
             case Input::music:
-                inL[i] = test_signal(0)[size_t(position + i)];
-                inR[i] = test_signal(1)[size_t(position + i)];
+                inL[i] = music_signal(0)[size_t(position + i)];
+                inR[i] = music_signal(1)[size_t(position + i)];
                 break;
             case Input::subnormal:
                 // Around a tenth of the smallest normal float, changing sign.
@@ -206,10 +190,7 @@ void run_processor(benchmark::State& state, int32 type, Input input)
             run.next_block();
     }
     _mm_setcsr(saved);
-    state.SetItemsProcessed(state.iterations() * kBlock);
-    state.counters["per_frame"] =
-        benchmark::Counter(double(state.iterations() * kBlock),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    report_frames(state, kBlock);
 }
 
 std::string bench_name(int32 type, Input input)
@@ -217,34 +198,6 @@ std::string bench_name(int32 type, Input input)
     return std::string("process/type:") + kTypeNames[type] + "/" + kInputNames[int(input)];
 }
 
-// Keeps each benchmark's median time per iteration (or its only run's) for the ratios
-// at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-        {
-            const std::string name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[name] = run.GetAdjustedRealTime();
-            else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                singles[name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string& name) const
-    {
-        if (const auto it = medians.find(name); it != medians.end())
-            return it->second;
-        const auto it = singles.find(name);
-        return it == singles.end() ? 0.0 : it->second;
-    }
-
-  private:
-    std::map<std::string, double> medians, singles;
-};
 } // namespace
 
 int main(int argc, char** argv)
@@ -253,15 +206,7 @@ int main(int argc, char** argv)
     ::setenv("VELTRANE_PRESET_ROOT", "/nonexistent/veltrane-bench-presets", 1);
     initPresetFolder();
 
-    // Repetitions interleaved across all benchmarks in random order, so that a slow
-    // spell of a shared machine falls on every case alike; a flag given on the
-    // command line comes later and decides.
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&count, args.data());
+    initialize_interleaved(argc, argv);
 
     for (int32 type = 0; type < kTypes; ++type)
         for (Input input : {Input::music, Input::silenceAfterRing, Input::subnormal})
@@ -275,18 +220,6 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    auto print_ratio =
-        [](const std::string& what, double numerator, double denominator, double target)
-    {
-        if (numerator <= 0.0 || denominator <= 0.0)
-            return; // left out by a filter
-        const double ratio = numerator / denominator;
-        if (target > 0.0)
-            std::printf("  %-50s (target <= %.2f): %.3f, %s\n", what.c_str(), target, ratio,
-                        ratio <= target ? "met" : "not met");
-        else
-            std::printf("  %-50s (no target):     %.3f\n", what.c_str(), ratio);
-    };
     std::printf("\nRatios, the host not flushing\n");
     for (int32 type = 0; type < kTypes; ++type)
     {
