@@ -5,13 +5,7 @@
 // every begin the host sees gets exactly one end, and no end or value comes outside a
 // gesture. The events go through the X server to the view's own connection and are
 // dispatched once both connections have synced, so that no step depends on timing.
-#include "editor_fixture.h"
-
-#include "../virtual_display.h"
-
-#include "editor_window.h"
-#include "plug_frame.h"
-#include "run_loop.h"
+#include "host_window_fixture.h"
 
 #include "vstgui/x11connection.h"
 #include "vstgui/x11frame.h"
@@ -123,30 +117,18 @@ Step plus(CPoint at, CCoord dx, CCoord dy)
     return move(CPoint(at.x + dx, at.y + dy));
 }
 
-class EditGestures : public EditorFixture
+class EditGestures : public HostWindowFixture
 {
   protected:
     void SetUp() override
     {
-        if (!haveXvfb())
-            GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(display.start());
-        EditorFixture::SetUp();
-        X11::RunLoop::exit(); // the host's loop, not the fixture's, drives the window
-        window = std::make_unique<offlinehost::EditorWindow>(300, 200);
-        plugFrame = std::make_unique<offlinehost::PlugFrame>(hostLoop, window.get());
+        HostWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         controller->setParamNormalized(kFrequency1Id, 0.25);
         controller->setParamNormalized(kResonance1Id, 0.5);
         controller->setParamNormalized(kFrequency2Id, 0.75);
         controller->setParamNormalized(kResonance2Id, 0.25);
-    }
-    void TearDown() override
-    {
-        if (!controller)
-            return;
-        X11::RunLoop::init(&loop);
-        EditorFixture::TearDown();
-        window.reset();
     }
 
     // A new view attached to the host's window, no button held; the host's log cleared
@@ -222,8 +204,7 @@ class EditGestures : public EditorFixture
             EXPECT_TRUE(
                 hostLoop.runUntil([&] { return !platform || platform->getWindow() == 0; }, 30000));
             EXPECT_EQ(window->detach(view), kResultOk);
-            window = std::make_unique<offlinehost::EditorWindow>(300, 200);
-            plugFrame = std::make_unique<offlinehost::PlugFrame>(hostLoop, window.get());
+            openHostWindow();
             return false;
         }
         }
@@ -231,10 +212,6 @@ class EditGestures : public EditorFixture
         return true;
     }
 
-    VirtualDisplay display;
-    offlinehost::RunLoop hostLoop;
-    std::unique_ptr<offlinehost::EditorWindow> window;
-    std::unique_ptr<offlinehost::PlugFrame> plugFrame;
     unsigned held{0};
     unsigned unheard{0}; // released where the window did not hear it, and no event since
 };

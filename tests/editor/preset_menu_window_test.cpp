@@ -2,14 +2,9 @@
 // the name whose pointer wanders a pixel, as a hand's click does, opens the menu and leaves
 // it open; only a drag onto an entry chooses at the release. Escape closes the open menu
 // without a choice; other keys leave it as it is.
-#include "editor_fixture.h"
+#include "host_window_fixture.h"
 
 #include "../png_pixel.h"
-#include "../virtual_display.h"
-
-#include "editor_window.h"
-#include "plug_frame.h"
-#include "run_loop.h"
 
 #include "vstgui/coptionmenu.h"
 
@@ -25,8 +20,6 @@ using namespace editor_test;
 namespace
 {
 
-const std::string kResources = std::string(VELTRANE_BUNDLE_PATH) + "/Contents/Resources";
-
 // The menu opens at the preset name's top-left corner (162, 40); its rows below the frame
 // line are 18 pixels high.
 constexpr int kMenuLeft = 162;
@@ -40,17 +33,15 @@ constexpr int rowCentre(int row)
 constexpr int64_t kHighlight = 0x3366cc;
 constexpr int kPressX = 240, kPressY = 50;
 
-class PresetMenuWindow : public EditorFixture
+class PresetMenuWindow : public HostWindowFixture
 {
   protected:
     void SetUp() override
     {
-        if (!haveXvfb())
-            GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(display.start());
-        EditorFixture::SetUp();
-        X11::RunLoop::exit(); // the host's loop, not the fixture's, drives the window
-        setResourceFolder(kResources);
+        HostWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        setResourceFolder(kBundleResources);
         // Three presets that set Frequency 1 apart; the instance then holds an edit of its
         // own, which no preset has.
         ASSERT_TRUE(createPresetFolder());
@@ -61,25 +52,22 @@ class PresetMenuWindow : public EditorFixture
                 (std::string(getPresetFolderPath()) + "/" + name + ".qmpf").c_str()));
         }
         controller->setParamNormalized(kFrequency1Id, kEdited);
-        window = std::make_unique<offlinehost::EditorWindow>(300, 200);
-        plugFrame = std::make_unique<offlinehost::PlugFrame>(hostLoop, window.get());
         view = makeView();
         ASSERT_EQ(window->attach(view, plugFrame.get()), kResultOk);
         ASSERT_TRUE(waitFor([&] { return window->pixel(5, 495) == backgroundPixel(); }));
     }
     void TearDown() override
     {
-        if (!controller)
-            return;
-        if (view && window)
+        if (controller && view && window)
             window->detach(view);
-        X11::RunLoop::init(&loop);
-        EditorFixture::TearDown();
-        window.reset();
+        HostWindowFixture::TearDown();
     }
 
     bool waitFor(const std::function<bool()>& done) { return hostLoop.runUntil(done, 30000); }
-    static int64_t backgroundPixel() { return pngPixel(kResources + "/background.png", 5, 495); }
+    static int64_t backgroundPixel()
+    {
+        return pngPixel(kBundleResources + "/background.png", 5, 495);
+    }
     COptionMenuPopup* openMenu() const
     {
         return dynamic_cast<COptionMenuPopup*>(view->getFrame()->getModalView());
@@ -125,10 +113,6 @@ class PresetMenuWindow : public EditorFixture
         {"Amber", 0.2}, {"Birch", 0.4}, {"Cedar", 0.6}};
     static constexpr double kEdited = 0.9;
 
-    VirtualDisplay display;
-    offlinehost::RunLoop hostLoop;
-    std::unique_ptr<offlinehost::EditorWindow> window;
-    std::unique_ptr<offlinehost::PlugFrame> plugFrame;
     VeltraneEditorView* view{nullptr};
 };
 

@@ -4,7 +4,7 @@
 // click for the host's menu, the splash screen, close and reopen) checked against the
 // controller's parameters and the host's begin, perform and end edits. In process, with
 // the controller linked in: the window's life in the orders hosts use, without X errors.
-#include "editor_fixture.h"
+#include "host_window_fixture.h"
 #include "stand_in_dialog.h"
 
 #include "../png_pixel.h"
@@ -28,12 +28,10 @@ using namespace editor_test;
 namespace
 {
 
-const std::string kResources = std::string(VELTRANE_BUNDLE_PATH) + "/Contents/Resources";
-
 // A pixel of one of the bundle's pictures.
 int64_t resourcePixel(const std::string& name, int x, int y)
 {
-    return pngPixel(kResources + "/" + name, x, y);
+    return pngPixel(kBundleResources + "/" + name, x, y);
 }
 
 // Where a filter handle's centre lies for its parameters' values.
@@ -327,28 +325,16 @@ TEST_F(WindowSession, AHostWindowGoneBeforeRemovedAndAControllerTerminatedFirstA
 namespace
 {
 
-class WindowLife : public EditorFixture
+class WindowLife : public HostWindowFixture
 {
   protected:
     void SetUp() override
     {
-        if (!haveXvfb())
-            GTEST_SKIP() << "Xvfb is not installed";
-        ASSERT_TRUE(display.start());
-        EditorFixture::SetUp();
-        X11::RunLoop::exit(); // the host's loop, not the fixture's, drives the window
-        setResourceFolder(kResources);
-        window = std::make_unique<offlinehost::EditorWindow>(300, 200);
-        plugFrame = std::make_unique<offlinehost::PlugFrame>(hostLoop, window.get());
-        errorsBefore = X11::Connection::getErrorCount();
-    }
-    void TearDown() override
-    {
-        if (!controller)
+        HostWindowFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        X11::RunLoop::init(&loop);
-        EditorFixture::TearDown();
-        window.reset();
+        setResourceFolder(kBundleResources);
+        errorsBefore = X11::Connection::getErrorCount();
     }
     bool painted()
     {
@@ -357,10 +343,6 @@ class WindowLife : public EditorFixture
             30000);
     }
 
-    VirtualDisplay display;
-    offlinehost::RunLoop hostLoop;
-    std::unique_ptr<offlinehost::EditorWindow> window;
-    std::unique_ptr<offlinehost::PlugFrame> plugFrame;
     uint64 errorsBefore{0};
 };
 
