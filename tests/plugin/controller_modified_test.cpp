@@ -10,8 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 using namespace Steinberg;
@@ -20,12 +18,6 @@ using namespace plugin_test;
 
 namespace
 {
-
-Bytes readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 // A host that keeps values as floats: every edit it is told of comes straight back to
 // the controller, rounded, from inside performEdit.

@@ -1,6 +1,6 @@
 // Helpers for the tests that drive the controller alone: a fixture holding an initialised
 // controller, a component handler that answers everything but the edits, the state an
-// object writes, and a preset file of a controller state for a class id.
+// object writes, a preset file of a controller state for a class id, and a file's bytes.
 #pragma once
 
 #include "plugin/VeltraneController.h"
@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace plugin_test
@@ -79,6 +81,13 @@ inline std::string hexOf(const FUID& uid)
 inline Bytes presetFileOf(const Bytes& controllerState, const FUID& classId)
 {
     return layout::presetFile(controllerState, hexOf(classId));
+}
+
+// A file's bytes; none for a file that cannot be read.
+inline Bytes readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
 } // namespace plugin_test
