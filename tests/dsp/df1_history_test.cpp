@@ -11,6 +11,8 @@
 #include "qmsp_filter_rbj.h"
 #include "qmsp_kernel.h"
 
+#include "../peak_search.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,22 +64,6 @@ double response(Response r, double x, double k, double band, double low)
         return x - k * band;
     }
     return 0.0;
-}
-
-// The larger of the two; a NaN, once seen, stays (std::fmax would drop it).
-double larger(double a, double b)
-{
-    return b > a || b != b ? b : a;
-}
-
-uint32_t next(uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    return seed;
-}
-double uniform(uint32_t& seed)
-{
-    return double(next(seed) >> 8) / double(1 << 24);
 }
 
 // One section under test: tune(hz, resonance) sets it and returns the reference's

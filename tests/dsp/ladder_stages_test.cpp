@@ -8,6 +8,8 @@
 #include "qmsp_kernel.h"
 #include "qmsp_ladder.h"
 
+#include "../peak_search.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,22 +39,6 @@ struct NormalisedLadder
         return output();
     }
 };
-
-// The larger of the two; a NaN, once seen, stays (std::fmax would drop it).
-double larger(double a, double b)
-{
-    return b > a || b != b ? b : a;
-}
-
-uint32_t next(uint32_t& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    return seed;
-}
-double uniform(uint32_t& seed)
-{
-    return double(next(seed) >> 8) / double(1 << 24);
-}
 
 struct Hop
 {

@@ -7,6 +7,8 @@
 // patterns, whose drops of several octaves a ladder used to answer with bursts.
 #include "engine_harness.h"
 
+#include "../peak_search.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,12 +30,6 @@ constexpr float kResonances[] = {0.5f, 0.75f, 1.0f};
 const char* const kTypeNames[E::kFilterTypeCount] = {
     "2_pole_LP", "3_pole_LP", "4_pole_LP", "2_pole_HP", "4_pole_HP", "4_pole_BP", "2_pole_notch",
     "LP20",      "HP20",      "914_BP",    "pod_LP",    "VCA",       "bypassed"};
-
-// The larger of the two; a NaN, once seen, stays (std::fmax would drop it).
-double larger(double a, double b)
-{
-    return b > a || b != b ? b : a;
-}
 
 std::vector<float> noise(uint32_t seed, int32_t n)
 {
