@@ -9,6 +9,7 @@ packages=(
     juce-modules-source-data     # the VST 3 SDK subset we compile from
     libsndfile1-dev              # WAV files for the offline renderer
     libcairo2-dev libx11-dev     # the editor's drawing and window
+    libxtst-dev                  # the real pointer pressed and moved in the window tests
     libfreetype-dev libfontconfig-dev  # the resource generator's glyph rendering
     fonts-dejavu-core            # a font for the view layer's vector texts
     xvfb xauth zenity            # headless X server for the window tests, the save dialog

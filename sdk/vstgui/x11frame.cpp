@@ -62,8 +62,9 @@ int32 translateButton(unsigned int button)
 
 constexpr unsigned int kButtonStateMask = Button1Mask | Button2Mask | Button3Mask;
 
-constexpr long kWindowEventMask =
-    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | StructureNotifyMask;
+// LeaveWindowMask for the drags that end with the window's pointer grab (see LeaveNotify).
+constexpr long kWindowEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
+                                  PointerMotionMask | LeaveWindowMask | StructureNotifyMask;
 
 constexpr struct
 {
@@ -265,6 +266,13 @@ void X11Frame::releaseLostButtons(const CPoint& where, const CButtonState& state
         }
 }
 
+bool X11Frame::isViewable() const
+{
+    XWindowAttributes attributes{};
+    return window && XGetWindowAttributes(display, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
 void X11Frame::handleEvent(XEvent& event)
 {
     switch (event.type)
@@ -303,6 +311,20 @@ void X11Frame::handleEvent(XEvent& event)
         frame->onMouseMoved(where, buttons);
         break;
     }
+    case LeaveNotify:
+        // A drag goes on outside the window: its press grabbed the pointer for this window,
+        // which gets the moves and the release wherever they are. When the window stops
+        // being viewable (the host hides its window and keeps ours in it) the server ends
+        // that grab, and the release goes elsewhere or nowhere. The pointer leaves the window
+        // then: through the grab's end (NotifyUngrab) when it was outside, which holds even
+        // if the window is shown again before this event is read, else as it leaves a window
+        // no longer viewable. The drag ends there, as released.
+        if (heldButtons && (event.xcrossing.mode == NotifyUngrab || !isViewable()))
+        {
+            CPoint where(event.xcrossing.x, event.xcrossing.y);
+            releaseLostButtons(where, translateState(event.xcrossing.state & ~kButtonStateMask));
+        }
+        break;
     case KeyPress:
     {
         VstKeyCode keyCode = translateKey(event.xkey);

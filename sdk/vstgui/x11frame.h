@@ -1,6 +1,8 @@
 // The frame's X11 window: a child of the host's window, painted through an off-screen
 // pixmap with cairo; its mouse events become the frame's, in frame coordinates, and so do
-// its key presses while the frame asks for them.
+// its key presses while the frame asks for them. A button pressed here is released to the
+// frame once: at its release, at the first event that shows it up when the release went
+// elsewhere, or when the window stops being viewable during the drag.
 #pragma once
 
 #include "vstgui/cbuttonstate.h"
@@ -39,6 +41,8 @@ class X11Frame : public IPlatformFrame
     void destroyBackBuffer();
     // Reports the releases this window missed, from the buttons an event says are held.
     void releaseLostButtons(const CPoint& where, const CButtonState& state);
+    // Mapped, and so are all its ancestors (asks the server).
+    bool isViewable() const;
 
     CFrame* frame;
     Connection* connection;

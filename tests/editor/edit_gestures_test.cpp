@@ -5,10 +5,17 @@
 // every begin the host sees gets exactly one end, and no end or value comes outside a
 // gesture. The events go through the X server to the view's own connection and are
 // dispatched once both connections have synced, so that no step depends on timing.
+//
+// The host hiding its window mid-drag (a window manager's close, in a host that keeps the
+// view for reopening) is played with the real pointer: the XTest extension presses and
+// moves it, so that the server holds the pointer grab a user's press makes, and breaks it
+// as it does for a user when the window stops being viewable.
 #include "host_window_fixture.h"
 
 #include "vstgui/x11connection.h"
 #include "vstgui/x11frame.h"
+
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <map>
@@ -351,6 +358,194 @@ TEST_F(EditGestures, EveryBeginGetsOneEndWhateverTheButtonsDoAndHoweverTheWindow
             EXPECT_EQ(replay(handler.calls()).faults, std::vector<std::string>{});
         }
         // The next case starts from the same values.
+        controller->setParamNormalized(kFrequency1Id, 0.25);
+        controller->setParamNormalized(kResonance1Id, 0.5);
+        controller->setParamNormalized(kFrequency2Id, 0.75);
+        controller->setParamNormalized(kResonance2Id, 0.25);
+    }
+}
+
+namespace
+{
+
+// What the real pointer and the host's window do, through the server as a user's hand
+// and a host do it.
+enum class Real
+{
+    kPress,       // the left button, where the pointer is
+    kRelease,     // the left button, where the pointer is
+    kMove,        // the pointer to a point of the view's window
+    kMoveOutside, // the pointer to a point of the screen outside the window
+    kHideHost,    // the host unmaps its window, keeping the view attached
+    kShowHost,    // the host maps it again
+    kBlinkHost,   // the host unmaps and maps it again before the view hears of either
+    kCheckOpen,   // the gestures open at the host now
+};
+
+struct RealStep
+{
+    Real what;
+    CPoint at{};
+    Ids open{}; // for kCheckOpen
+};
+
+class EditGesturesOfTheRealPointer : public EditGestures
+{
+  protected:
+    void SetUp() override
+    {
+        EditGestures::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        int event, error, major, minor;
+        ASSERT_TRUE(XTestQueryExtension(window->connection(), &event, &error, &major, &minor));
+    }
+
+    void perform(const RealStep& act)
+    {
+        ::Display* host = window->connection();
+        switch (act.what)
+        {
+        case Real::kPress:
+        case Real::kRelease:
+            XTestFakeButtonEvent(host, 1, act.what == Real::kPress, CurrentTime);
+            break;
+        case Real::kMove:
+        {
+            int x, y;
+            ::Window child;
+            ASSERT_TRUE(XTranslateCoordinates(host, window->child(), DefaultRootWindow(host),
+                                              static_cast<int>(act.at.x),
+                                              static_cast<int>(act.at.y), &x, &y, &child));
+            XTestFakeMotionEvent(host, -1, x, y, CurrentTime);
+            break;
+        }
+        case Real::kMoveOutside:
+            // The screen is 1024 x 768, the window 500 x 500 at its corner.
+            XTestFakeMotionEvent(host, -1, 900, 700, CurrentTime);
+            break;
+        case Real::kHideHost:
+            XUnmapWindow(host, window->handle());
+            break;
+        case Real::kShowHost:
+            XMapWindow(host, window->handle());
+            break;
+        case Real::kBlinkHost:
+            XUnmapWindow(host, window->handle());
+            XMapWindow(host, window->handle());
+            break;
+        case Real::kCheckOpen:
+            break;
+        }
+        settle();
+    }
+};
+
+} // namespace
+
+TEST_F(EditGesturesOfTheRealPointer, AHiddenWindowEndsItsDragAtOnceAndHidingStartsNoGesture)
+{
+    const Ids handle1{kFrequency1Id, kResonance1Id};
+    struct Case
+    {
+        const char* name;
+        std::vector<RealStep> acts;
+        Ids begun;
+    };
+    const Case cases[] = {
+        {"the host hides its window during a drag of XY handle 1, the pointer over it",
+         {{Real::kMove, kHandle1},
+          {Real::kPress},
+          {Real::kMove, plus(kHandle1, 20, 10).at},
+          {Real::kCheckOpen, {}, handle1},
+          {Real::kHideHost},
+          {Real::kCheckOpen},
+          {Real::kMoveOutside},
+          {Real::kRelease},
+          {Real::kShowHost},
+          {Real::kMove, plus(kHandle1, 40, 0).at},
+          {Real::kMove, kHandle1}},
+         handle1},
+        {"the host hides its window while XY handle 1 is dragged outside it",
+         {{Real::kMove, kHandle1},
+          {Real::kPress},
+          {Real::kMove, plus(kHandle1, 20, 10).at},
+          {Real::kMoveOutside},
+          {Real::kCheckOpen, {}, handle1},
+          {Real::kHideHost},
+          {Real::kCheckOpen},
+          {Real::kRelease},
+          {Real::kShowHost},
+          {Real::kMove, plus(kHandle1, 40, 0).at},
+          {Real::kMove, kHandle1}},
+         handle1},
+        {"the host hides and shows its window at once while XY handle 1 is dragged outside it",
+         {{Real::kMove, kHandle1},
+          {Real::kPress},
+          {Real::kMoveOutside},
+          {Real::kBlinkHost},
+          {Real::kCheckOpen},
+          {Real::kRelease},
+          {Real::kMove, plus(kHandle1, 40, 0).at}},
+         handle1},
+        {"the host shows its window again before the button of the drag goes up over it",
+         {{Real::kMove, kHandle2},
+          {Real::kPress},
+          {Real::kMove, plus(kHandle2, -20, 10).at},
+          {Real::kHideHost},
+          {Real::kCheckOpen},
+          {Real::kShowHost},
+          {Real::kMove, plus(kHandle2, -30, 0).at},
+          {Real::kMove, kHandle2},
+          {Real::kRelease},
+          {Real::kMove, plus(kHandle2, 10, 0).at}},
+         {kFrequency2Id, kResonance2Id}},
+        {"a drag of XY handle 1 out of the shown window and back goes on to its release",
+         {{Real::kMove, kHandle1},
+          {Real::kPress},
+          {Real::kMoveOutside},
+          {Real::kCheckOpen, {}, handle1},
+          {Real::kMove, plus(kHandle1, 10, 10).at},
+          {Real::kCheckOpen, {}, handle1},
+          {Real::kRelease}},
+         handle1},
+        {"the host hides and shows its window with no button held",
+         {{Real::kMove, kHandle1},
+          {Real::kHideHost},
+          {Real::kMoveOutside},
+          {Real::kShowHost},
+          {Real::kMove, plus(kHandle1, 5, 5).at},
+          {Real::kMove, kType2},
+          {Real::kHideHost},
+          {Real::kShowHost},
+          {Real::kMove, kHandle2}},
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VeltraneEditorView* view = attachNew();
+        ASSERT_NE(view, nullptr);
+        for (const auto& act : c.acts)
+        {
+            perform(act);
+            if (act.what == Real::kCheckOpen)
+            {
+                EXPECT_EQ(describe(replay(handler.calls()).openIds()), describe(act.open));
+            }
+        }
+        // The button is up and the window shown: nothing is being touched, and every end
+        // came once, after its begin.
+        const HostGestures host = replay(handler.calls());
+        EXPECT_EQ(describe(host.begun), describe(c.begun));
+        EXPECT_EQ(describe(host.openIds()), "");
+        EXPECT_EQ(host.faults, std::vector<std::string>{});
+        if (c.begun.empty())
+        {
+            EXPECT_EQ(handler.calls().size(), 0u);
+        }
+        EXPECT_EQ(window->detach(view), kResultOk);
+        EXPECT_EQ(replay(handler.calls()).faults, std::vector<std::string>{});
         controller->setParamNormalized(kFrequency1Id, 0.25);
         controller->setParamNormalized(kResonance1Id, 0.5);
         controller->setParamNormalized(kFrequency2Id, 0.75);
