@@ -7,6 +7,7 @@
 // and "'pod LP" against "4 pole LP", with their target and whether it is met.
 #include "CVeltraneEngine.h"
 #include "music_signal.h"
+#include "plugin/VeltraneListEntries.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -23,12 +24,11 @@ constexpr int kRate = 44100;
 constexpr int kRepetitions = 5;
 constexpr int kSignalLength = kMusicSignalLength;
 static_assert(kSignalLength % kBlock == 0, "the signal loops in whole blocks");
-
-const char* const kTypeNames[CVeltraneEngine::kFilterTypeCount] = {
-    "2 pole LP", "3 pole LP", "4 pole LP", "2 pole HP", "4 pole HP", "4 pole BP", "2 pole notch",
-    "LP20",      "HP20",      "914 BP",    "'pod LP",   "VCA",       "-bypassed-"};
+using Steinberg::Vst::kFilterTypeNames;
+using Steinberg::Vst::kRoutingNames;
+static_assert(Steinberg::Vst::kNumFilterTypes == CVeltraneEngine::kFilterTypeCount,
+              "one name for every filter type");
 const char* const kLayoutNames[3] = {"mono>mono", "mono>stereo", "stereo>stereo"};
-const char* const kRoutingNames[3] = {"Series", "Parallel", "Stereo"};
 
 // Both modulations on, kept below the 20 kHz ceiling so that the cutoffs move (and
 // the filters recompute) on every tick, with signal as with silence.
@@ -166,12 +166,13 @@ void (*const kDirectRuns[CVeltraneEngine::kFilterTypeCount])(benchmark::State&) 
 
 std::string type_name(int type, bool silence)
 {
-    return std::string("engine/type:") + kTypeNames[type] + (silence ? "/silence" : "/signal");
+    return std::string("engine/type:") + kFilterTypeNames[type] +
+           (silence ? "/silence" : "/signal");
 }
 
 std::string direct_name(int type)
 {
-    return std::string("direct/type:") + kTypeNames[type];
+    return std::string("direct/type:") + kFilterTypeNames[type];
 }
 } // namespace
 
@@ -209,7 +210,7 @@ int main(int argc, char** argv)
     constexpr double kNoTarget = 0.0;
     std::printf("\nRatios\n");
     for (int type = 0; type < CVeltraneEngine::kFilterTypeCount; ++type)
-        print_ratio(std::string("engine / direct filters, ") + kTypeNames[type],
+        print_ratio(std::string("engine / direct filters, ") + kFilterTypeNames[type],
                     time(type_name(type, false)), time(direct_name(type)), kNoTarget);
     print_ratio("engine stereo Series 4 pole LP / direct filters",
                 time("engine/4 pole LP/stereo>stereo/Series"),
@@ -219,7 +220,7 @@ int main(int argc, char** argv)
                 time("engine/4 pole LP/stereo>stereo/Series"),
                 time(type_name(CVeltraneEngine::kLowPass4, false)), kNoTarget);
     for (int type = 0; type < CVeltraneEngine::kFilterTypeCount; ++type)
-        print_ratio(std::string("silence after signal / signal, ") + kTypeNames[type],
+        print_ratio(std::string("silence after signal / signal, ") + kFilterTypeNames[type],
                     time(type_name(type, true)), time(type_name(type, false)), 1.2);
     // The two slowest types against "4 pole LP", in the engine, stereo "Series".
     const double lowPass4 = time(type_name(CVeltraneEngine::kLowPass4, false));

@@ -10,6 +10,7 @@
 #include "plugin/PresetFolder.h"
 #include "plugin/Veltrane.h"
 #include "plugin/VeltraneIds.h"
+#include "plugin/VeltraneListEntries.h"
 #include "ratio_reporter.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
@@ -29,14 +30,10 @@ namespace
 {
 constexpr int32 kBlock = 256;
 constexpr double kRate = 44100.0;
-constexpr int32 kTypes = 13;
+constexpr int32 kTypes = kNumFilterTypes;
 constexpr int kRepetitions = 5;
 constexpr int32 kSignalLength = kMusicSignalLength;
 static_assert(kSignalLength % kBlock == 0, "the signal loops in whole blocks");
-
-const char* const kTypeNames[kTypes] = {
-    "2 pole LP", "3 pole LP", "4 pole LP", "2 pole HP", "4 pole HP", "4 pole BP", "2 pole notch",
-    "LP20",      "HP20",      "914 BP",    "'pod LP",   "VCA",       "-bypassed-"};
 
 enum class Input
 {
@@ -195,7 +192,7 @@ void run_processor(benchmark::State& state, int32 type, Input input)
 
 std::string bench_name(int32 type, Input input)
 {
-    return std::string("process/type:") + kTypeNames[type] + "/" + kInputNames[int(input)];
+    return std::string("process/type:") + kFilterTypeNames[type] + "/" + kInputNames[int(input)];
 }
 
 } // namespace
@@ -224,9 +221,9 @@ int main(int argc, char** argv)
     for (int32 type = 0; type < kTypes; ++type)
     {
         const double music = reporter.time(bench_name(type, Input::music));
-        print_ratio(std::string("silence after ring / music, ") + kTypeNames[type],
+        print_ratio(std::string("silence after ring / music, ") + kFilterTypeNames[type],
                     reporter.time(bench_name(type, Input::silenceAfterRing)), music, 1.2);
-        print_ratio(std::string("subnormal input / music, ") + kTypeNames[type],
+        print_ratio(std::string("subnormal input / music, ") + kFilterTypeNames[type],
                     reporter.time(bench_name(type, Input::subnormal)), music, 1.2);
     }
     print_ratio("flagged silence after the tail / music, 914 BP",

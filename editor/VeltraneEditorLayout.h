@@ -97,14 +97,4 @@ inline constexpr int kEditorLayoutRows = sizeof(kEditorLayout) / sizeof(kEditorL
 // Where the splash screen shows its picture when its area is clicked.
 inline constexpr VSTGUI::CRect kSplashDisplayRect(0, 75, 500, 321);
 
-// The popups' entries: the editor's own copies of the controller's lists.
-inline constexpr const char* kEditorFilterTypeNames[] = {
-    "2 pole LP", "3 pole LP", "4 pole LP", "2 pole HP", "4 pole HP", "4 pole BP",  "2 pole notch",
-    "LP20",      "HP20",      "914 BP",    "'pod LP",   "VCA",       "-bypassed-",
-};
-inline constexpr const char* kEditorLfoShapeNames[] = {
-    "sine",      "triangle", "ramp up",   "ramp down", "square",    "33% pulse",
-    "25% pulse", "spike",    "pattern 1", "pattern 2", "pattern 3", "pattern 4",
-};
-
 } // namespace Veltrane

@@ -7,6 +7,7 @@
 #include "plugin/PresetFolder.h"
 #include "plugin/VeltraneController.h"
 #include "plugin/VeltraneIds.h"
+#include "plugin/VeltraneListEntries.h"
 
 #include "controls/CGlyphrackResource.h"
 #include "controls/CMomentaryButton.h"
@@ -261,10 +262,10 @@ CView* VeltraneEditorView::makeView(int row)
                                        Veltrane::Gui::kColorOrange, Veltrane::Gui::kColorOrange,
                                        Veltrane::Gui::kColorRedOrange, kWhiteCColor, kWhiteCColor);
         if (r.list == Veltrane::EditorList::kFilterTypes)
-            for (const char* name : Veltrane::kEditorFilterTypeNames)
+            for (const char* name : Steinberg::Vst::kFilterTypeNames)
                 menu->addEntry(name);
         else
-            for (const char* name : Veltrane::kEditorLfoShapeNames)
+            for (const char* name : Steinberg::Vst::kLfoShapeNames)
                 menu->addEntry(name);
         return menu;
     }

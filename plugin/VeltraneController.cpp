@@ -1,5 +1,6 @@
 #include "plugin/VeltraneController.h"
 
+#include "plugin/VeltraneListEntries.h"
 #include "plugin/VeltraneParameters.h"
 
 #include "editor/VeltraneEditorTags.h"
@@ -19,16 +20,6 @@ namespace Vst
 
 namespace
 {
-
-constexpr const char* kFilterTypeNames[] = {
-    "2 pole LP", "3 pole LP", "4 pole LP", "2 pole HP", "4 pole HP", "4 pole BP",  "2 pole notch",
-    "LP20",      "HP20",      "914 BP",    "'pod LP",   "VCA",       "-bypassed-",
-};
-constexpr const char* kLfoShapeNames[] = {
-    "sine",      "triangle", "ramp up",   "ramp down", "square",    "33% pulse",
-    "25% pulse", "spike",    "pattern 1", "pattern 2", "pattern 3", "pattern 4",
-};
-constexpr const char* kRoutingNames[] = {"Series", "Parallel", "Stereo"};
 
 template <size_t N>
 StringListParameter* makeList(const TChar* title, ParamID tag, const char* const (&names)[N])

@@ -6,6 +6,7 @@
 #include "controls/GuiResources.h"
 #include "editor/VeltraneEditorLayout.h"
 #include "plugin/VeltraneController.h"
+#include "plugin/VeltraneListEntries.h"
 #include "resources/GlyphTable.h"
 
 #include "pluginterfaces/base/ustring.h"
@@ -321,8 +322,10 @@ TEST_F(BundleResources, EveryTextTheWindowDrawsFindsItsGlyphs)
         if (row.kind == EditorViewKind::kCaption)
             labels.insert(row.text);
     EXPECT_EQ(labels.size(), 3u);
-    labels.insert(std::begin(kEditorFilterTypeNames), std::end(kEditorFilterTypeNames));
-    labels.insert(std::begin(kEditorLfoShapeNames), std::end(kEditorLfoShapeNames));
+    labels.insert(std::begin(Steinberg::Vst::kFilterTypeNames),
+                  std::end(Steinberg::Vst::kFilterTypeNames));
+    labels.insert(std::begin(Steinberg::Vst::kLfoShapeNames),
+                  std::end(Steinberg::Vst::kLfoShapeNames));
     for (ParamID id : {kType1Id, kType2Id, kLfoShapeId})
         labels.merge(displayTexts(controller, id));
     EXPECT_TRUE(labels.count("-bypassed-") && labels.count("'pod LP") && labels.count("33% pulse"));

@@ -2,6 +2,9 @@
 
 #include "offline_host.h"
 
+#include "plugin/VeltraneIds.h"
+#include "plugin/VeltraneListEntries.h"
+
 #include "pluginterfaces/vst/vstspeaker.h"
 
 #include <algorithm>
@@ -21,18 +24,7 @@ namespace soak
 namespace
 {
 constexpr int32 kMaxBlock = 1024;
-constexpr int32 kParameterCount = 18; // ids 0 to 17: the automatable ones
-constexpr ParamID kType1Id = 2;
-constexpr ParamID kType2Id = 7;
-constexpr ParamID kFrequency1Id = 0, kResonance1Id = 1, kLfoAmount1Id = 3, kEnvAmount1Id = 4;
-constexpr ParamID kFrequency2Id = 5, kResonance2Id = 6, kLfoAmount2Id = 8, kEnvAmount2Id = 9;
-constexpr ParamID kLfoRateId = 10, kLfoShapeId = 12, kLfoSyncId = 13;
-constexpr ParamID kEnvAttackId = 14, kEnvDecayId = 15;
-constexpr ParamID kSaturationId = 16, kRoutingId = 17;
-constexpr int32 kTypeCount = 13;
-constexpr const char* kTypeNames[kTypeCount] = {
-    "2 pole LP", "3 pole LP", "4 pole LP", "2 pole HP", "4 pole HP", "4 pole BP", "2 pole notch",
-    "LP20",      "HP20",      "914 BP",    "'pod LP",   "VCA",       "-bypassed-"};
+constexpr int32 kParameterCount = int32(kNumEngineParams); // the automatable ids
 // How far beyond full scale the loud input goes, and the bound's factor.
 constexpr float kLoudest = 4.0f;
 constexpr double kBoundFactor = 4.0;
@@ -283,7 +275,7 @@ class FixedCutoffReferences
         double largest = 0.0;
         const int32 settle = int32(0.15 * rate) / kMaxBlock + 1;
         const int32 blocks = int32(0.2 * rate) / kMaxBlock + 1;
-        Random random{uint64_t(type1 * kTypeCount + type2)};
+        Random random{uint64_t(type1 * kNumFilterTypes + type2)};
         for (double routing : {0.0, 0.5})
             for (double resonance : {0.0, 1.0})
                 for (int32 step = 0; step <= 10; ++step)
@@ -326,7 +318,7 @@ class FixedCutoffReferences
 
     std::shared_ptr<PluginModule> module;
     double rate;
-    double peaks[kTypeCount][kTypeCount];
+    double peaks[kNumFilterTypes][kNumFilterTypes];
     int32 measured = 0;
 };
 
@@ -351,7 +343,7 @@ std::string describe(const Place& p)
 {
     char text[256];
     std::snprintf(text, sizeof text, "at %.3f s: \"%s\" and \"%s\", %s input, %s", p.time,
-                  kTypeNames[p.type1], kTypeNames[p.type2], kInputNames[int(p.input)],
+                  kFilterTypeNames[p.type1], kFilterTypeNames[p.type2], kInputNames[int(p.input)],
                   kScenarioNames[int(p.scenario)]);
     return text;
 }
@@ -391,7 +383,7 @@ int runSoak(const SoakOptions& options, std::ostream& out, std::ostream& err)
         // A new segment: types, input, tempo, block size, scenario and what it automates.
         ++segments;
         const int64_t length = int64_t((2.0 + 4.0 * random.uniform()) * rate);
-        const int32 type1 = random.below(kTypeCount), type2 = random.below(kTypeCount);
+        const int32 type1 = random.below(kNumFilterTypes), type2 = random.below(kNumFilterTypes);
         Input input;
         input.start(random);
         const bool flagSilence = input.kind == InputKind::kSilence && random.chance(0.5);
