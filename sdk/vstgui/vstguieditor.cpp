@@ -260,11 +260,16 @@ tresult PLUGIN_API VSTGUIEditor::onSize(ViewRect* newSize)
     return EditorView::onSize(newSize);
 }
 
+std::vector<VSTGUIEditor::OpenEdit>::iterator VSTGUIEditor::findOpenEdit(ParamID id)
+{
+    return std::find_if(openEdits.begin(), openEdits.end(),
+                        [id](const OpenEdit& edit) { return edit.id == id; });
+}
+
 void VSTGUIEditor::beginEdit(VSTGUI::int32 index)
 {
     const auto id = static_cast<ParamID>(index);
-    auto open = std::find_if(openEdits.begin(), openEdits.end(),
-                             [id](const OpenEdit& edit) { return edit.id == id; });
+    const auto open = findOpenEdit(id);
     if (open == openEdits.end())
         openEdits.push_back({id, 1});
     else
@@ -276,8 +281,7 @@ void VSTGUIEditor::beginEdit(VSTGUI::int32 index)
 void VSTGUIEditor::endEdit(VSTGUI::int32 index)
 {
     const auto id = static_cast<ParamID>(index);
-    auto open = std::find_if(openEdits.begin(), openEdits.end(),
-                             [id](const OpenEdit& edit) { return edit.id == id; });
+    const auto open = findOpenEdit(id);
     if (open == openEdits.end())
         return; // no begin to end: the host would take it for another gesture's end
     if (--open->depth == 0)

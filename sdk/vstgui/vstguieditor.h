@@ -73,6 +73,7 @@ class VSTGUIEditor : public EditorView,
         ParamID id;
         int32 depth; // begins not yet ended (a default-value click nests one in a press)
     };
+    std::vector<OpenEdit>::iterator findOpenEdit(ParamID id);
 
     bool holdsRunLoop{false};
     std::vector<OpenEdit> openEdits;
