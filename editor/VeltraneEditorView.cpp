@@ -207,7 +207,7 @@ bool PLUGIN_API VeltraneEditorView::open(void* parent)
     if (VeltraneController* veltrane = veltraneController(); veltrane && presetWidget)
     {
         presetWidget->setPresetName(veltrane->getPresetName());
-        presetWidget->setPresetModified(veltrane->isPresetModified());
+        refreshPresetModified();
     }
     return true;
 }
@@ -342,8 +342,11 @@ void VeltraneEditorView::showLfoRate(bool synced, double value)
 
 void VeltraneEditorView::refreshPresetModified()
 {
+    // Meter updates come with every block the host runs: the name is redrawn only when
+    // the mark changes.
     if (VeltraneController* veltrane = veltraneController(); veltrane && presetWidget)
-        presetWidget->setPresetModified(veltrane->isPresetModified());
+        if (presetWidget->isNameClean() == veltrane->isPresetModified())
+            presetWidget->setPresetModified(veltrane->isPresetModified());
 }
 
 //------------------------------------------------------------------------------
